@@ -1,0 +1,140 @@
+#include "generator/code_gen.hpp"
+
+#include <gmp.h>
+
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "generator/failure.hpp"
+
+namespace wheelgen {
+
+namespace {
+
+// The fixed pieces of the text, in the order they are written.
+constexpr std::string_view opening = "namespace Velmora\n"
+                                     "{\n"
+                                     "\tpartial class VelmoraTable\n"
+                                     "\t{\n"
+                                     "\t\tprotected static readonly int[] period = {";
+constexpr std::string_view before_base_primes = "};\n"
+                                                "\t\tprotected static readonly int[] base_primes = {";
+constexpr std::string_view before_period_sum = "};\n"
+                                               "\t\tprotected const long period_sum = ";
+constexpr std::string_view before_first_number = ";\n"
+                                                 "\t\tprotected const long first_number = ";
+constexpr std::string_view closing = ";\n\t}\n}\n";
+
+void put_decimal(const wheel::Int& value, Output& out)
+{
+    const std::size_t bound = mpz_sizeinbase(value.get_mpz_t(), 10) + 2;
+    if (bound > out.capacity()) {
+        out.write(value.get_str());
+        return;
+    }
+    char* text = out.room(bound).data();
+    mpz_get_str(text, 10, value.get_mpz_t());
+    out.commit(std::strlen(text));
+}
+
+void require_values(std::size_t size)
+{
+    if (size == 0) {
+        throw Failure("an empty table has no rendering");
+    }
+}
+
+template <class Range> void out_decimals(const Range& values, Output& out)
+{
+    require_values(values.size());
+    bool first = true;
+    for (const wheel::Int& value : values) {
+        if (!first) {
+            out.write(",");
+        }
+        first = false;
+        put_decimal(value, out);
+    }
+}
+
+// ",0" .. ",255": each gap is one table lookup and one 4-byte copy into the buffer.
+struct GapTexts {
+    std::array<std::array<char, 4>, 256> text{};
+    std::array<std::uint8_t, 256> length{};
+    constexpr GapTexts()
+    {
+        for (unsigned v = 0; v < 256; ++v) {
+            std::array<char, 4>& t = text[v];
+            std::uint8_t n = 0;
+            t[n++] = ',';
+            if (v >= 100) {
+                t[n++] = static_cast<char>('0' + v / 100);
+            }
+            if (v >= 10) {
+                t[n++] = static_cast<char>('0' + v / 10 % 10);
+            }
+            t[n++] = static_cast<char>('0' + v % 10);
+            length[v] = n;
+        }
+    }
+};
+constexpr GapTexts gap_texts;
+
+} // namespace
+
+void out_array(std::span<const wheel::Int> values, Output& out)
+{
+    out_decimals(values, out);
+}
+
+void out_array(const wheel::Slice<wheel::Int>& values, Output& out)
+{
+    out_decimals(values, out);
+}
+
+void out_array(const wheel::Slice<std::uint8_t>& values, Output& out)
+{
+    require_values(values.size());
+    constexpr std::size_t batch = 4096;
+    bool first = true;
+    values.for_each_run([&](std::span<const std::uint8_t> run) {
+        if (first) {
+            const std::uint8_t gap = run.front();
+            out.write(std::string_view(gap_texts.text[gap].data() + 1, gap_texts.length[gap] - 1U));
+            run = run.subspan(1);
+            first = false;
+        }
+        while (!run.empty()) {
+            const std::size_t n = std::min({batch, run.size(), out.capacity() / 4});
+            char* const start = out.room(4 * n).data();
+            char* at = start;
+            for (const std::uint8_t gap : run.first(n)) {
+                std::memcpy(at, gap_texts.text[gap].data(), 4);
+                at += gap_texts.length[gap];
+            }
+            out.commit(static_cast<std::size_t>(at - start));
+            run = run.subspan(n);
+        }
+    });
+}
+
+void code_gen(const WheelTable& table, Output& out)
+{
+    out.write(opening);
+    std::visit([&out](const auto& period) { out_array(period, out); }, table.period);
+    out.write(before_base_primes);
+    out_array(table.base_primes, out);
+    out.write(before_period_sum);
+    put_decimal(table.period_sum, out);
+    out.write(before_first_number);
+    put_decimal(table.first_number, out);
+    out.write(closing);
+}
+
+void code_gen(std::int32_t count, Output& out)
+{
+    code_gen(exact_wheel_table(count), out);
+}
+
+} // namespace wheelgen

@@ -1,0 +1,33 @@
+// wheelgen COUNT: writes the C# table of the prime wheel of the first COUNT primes.
+
+#include <unistd.h>
+
+#include <csignal>
+#include <exception>
+#include <new>
+#include <string_view>
+#include <vector>
+
+#include "generator/code_gen.hpp"
+#include "generator/failure_report.hpp"
+#include "generator/output.hpp"
+#include "generator/read_count.hpp"
+
+int main(int argc, char** argv)
+{
+    // A closed pipe must end the run through the failure report, not by a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::string_view start_name = argc > 0 && argv[0] != nullptr ? argv[0] : "wheelgen";
+    try {
+        const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+        wheelgen::Output out(wheelgen::Output::to_fd(STDOUT_FILENO));
+        wheelgen::code_gen(wheelgen::read_count(args), out);
+        out.write("\n");
+        out.flush();
+    } catch (const std::bad_alloc&) {
+        return wheelgen::report_failure(start_name, "out of memory");
+    } catch (const std::exception& failure) {
+        return wheelgen::report_failure(start_name, failure.what());
+    }
+    return wheelgen::end_run();
+}

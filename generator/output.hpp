@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace wheelgen {
+
+/// A large output buffer in front of a destination: text is handed over whole buffers at a
+/// time, never one write per number. The destination writes everything it is given or throws.
+class Output {
+  public:
+    using Destination = std::function<void(std::string_view)>;
+
+    /// Returns a destination that writes to the file descriptor, throwing Failure
+    /// ("cannot write the output: " and the system's reason) when a write fails.
+    static Destination to_fd(int fd);
+
+    /// The smallest buffer; a smaller capacity asked for is raised to it.
+    static constexpr std::size_t min_capacity = 64;
+
+    explicit Output(Destination destination, std::size_t capacity = std::size_t{1} << 20);
+
+    /// Appends text, handing full buffers to the destination.
+    void write(std::string_view text);
+
+    /// Returns room for at least n bytes (n <= capacity), handing over the buffer first when
+    /// it lacks that much; commit() then appends what was written into it.
+    std::span<char> room(std::size_t n);
+    void commit(std::size_t n) { used_ += n; }
+
+    [[nodiscard]] std::size_t capacity() const { return buffer_.size(); }
+
+    /// Hands everything buffered to the destination.
+    void flush();
+
+  private:
+    Destination destination_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+};
+
+} // namespace wheelgen

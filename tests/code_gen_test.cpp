@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "generator/code_gen.hpp"
+#include "generator/failure.hpp"
+#include "generator/output.hpp"
+#include "generator/wheel_table.hpp"
+
+using wheel::Int;
+
+namespace {
+
+// A small buffer, so that the tests also cross many buffer boundaries.
+std::string render(const wheelgen::WheelTable& table)
+{
+    std::string text;
+    wheelgen::Output out([&text](std::string_view part) { text.append(part); }, 64);
+    wheelgen::code_gen(table, out);
+    out.flush();
+    return text;
+}
+
+std::vector<Int> period_of(const wheelgen::WheelTable& table)
+{
+    return std::visit(
+        [](const auto& period) {
+            std::vector<Int> gaps;
+            for (const auto& gap : period) {
+                gaps.emplace_back(gap);
+            }
+            return gaps;
+        },
+        table.period);
+}
+
+} // namespace
+
+TEST(CodeGen, CountThreeText)
+{
+    const std::string expected = "namespace Velmora\n"
+                                 "{\n"
+                                 "\tpartial class VelmoraTable\n"
+                                 "\t{\n"
+                                 "\t\tprotected static readonly int[] period = {4,2,4,2,4,6,2,6};\n"
+                                 "\t\tprotected static readonly int[] base_primes = {2,3,5};\n"
+                                 "\t\tprotected const long period_sum = 30;\n"
+                                 "\t\tprotected const long first_number = 7;\n"
+                                 "\t}\n"
+                                 "}\n";
+    EXPECT_EQ(render(wheelgen::exact_wheel_table(3)), expected);
+    EXPECT_EQ(expected.size() + 1, 257U) << "with the final line feed that main adds";
+}
+
+TEST(CodeGen, OneElementTablesHaveNoComma)
+{
+    const std::string text = render(wheelgen::exact_wheel_table(1));
+    EXPECT_NE(text.find("period = {2};"), std::string::npos);
+    EXPECT_NE(text.find("base_primes = {2};"), std::string::npos);
+    EXPECT_NE(text.find("period_sum = 2;"), std::string::npos);
+    EXPECT_NE(text.find("first_number = 3;"), std::string::npos);
+}
+
+TEST(CodeGen, FirstCountsAgreeWithTheirTables)
+{
+    struct Case {
+        std::int32_t count;
+        std::size_t length;
+        long sum;
+        long first_number;
+        long largest_gap;
+        std::size_t characters; // whole output, final line feed included
+    };
+    const std::vector<Case> cases = {
+        {1, 1, 2, 3, 2, 238},
+        {2, 2, 6, 5, 4, 242},
+        {3, 8, 30, 7, 6, 257},
+        {4, 48, 210, 11, 10, 343},
+        {5, 480, 2310, 13, 14, 1249},
+        {6, 5760, 30030, 17, 22, 12479},
+        {7, 92160, 510510, 19, 26, 198745},
+    };
+    for (const Case& c : cases) {
+        const wheelgen::WheelTable table = wheelgen::exact_wheel_table(c.count);
+        const std::vector<Int> period = period_of(table);
+        EXPECT_EQ(period.size(), c.length) << c.count;
+        EXPECT_EQ(table.period_sum, c.sum) << c.count;
+        EXPECT_EQ(table.first_number, c.first_number) << c.count;
+        EXPECT_EQ(*std::ranges::max_element(period), c.largest_gap) << c.count;
+        EXPECT_EQ(render(table).size() + 1, c.characters) << c.count;
+        // Independent of the tables: the sum is the product of the base primes and the length
+        // the product of p - 1 over them.
+        Int product = 1;
+        Int totient = 1;
+        for (const Int& p : table.base_primes) {
+            product *= p;
+            totient *= p - 1;
+        }
+        EXPECT_EQ(table.period_sum, product) << c.count;
+        EXPECT_EQ(Int(static_cast<unsigned long>(period.size())), totient) << c.count;
+    }
+}
+
+TEST(CodeGen, CountBelowOneIsRefusedBeforeAnythingIsWritten)
+{
+    for (const std::int32_t count : {0, -1, -2147483647 - 1}) {
+        std::string text;
+        wheelgen::Output out([&text](std::string_view part) { text.append(part); }, 4);
+        try {
+            wheelgen::code_gen(count, out);
+            ADD_FAILURE() << "no failure for " << count;
+        } catch (const wheelgen::Failure& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "the count of base primes must be at least 1, not " + std::to_string(count));
+        }
+        EXPECT_EQ(text, "");
+    }
+}
+
+TEST(OutArray, RendersWithCommasBetween)
+{
+    std::string text;
+    wheelgen::Output out([&text](std::string_view part) { text.append(part); }, 8);
+    Int big;
+    mpz_ui_pow_ui(big.get_mpz_t(), 10, 30);
+    wheelgen::out_array(std::vector<Int>{7, big, 0, 12}, out);
+    out.flush();
+    EXPECT_EQ(text, "7,1000000000000000000000000000000,0,12");
+    EXPECT_THROW(wheelgen::out_array(std::vector<Int>{}, out), wheelgen::Failure);
+}

@@ -1,0 +1,337 @@
+#pragma once
+
+// The memoized lazy sequence that every wheel operation reads and produces.
+
+#include <algorithm>
+#include <bit>
+#include <concepts>
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <ranges>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "wheel/error.hpp"
+
+namespace wheel {
+
+template <std::semiregular T> class Seq;
+template <std::semiregular T> class Slice;
+template <std::semiregular T> class Sink;
+
+namespace detail {
+
+// Elements live in fixed chunks of about 64 KiB that never move, so a reference to an
+// element stays valid for the life of the sequence and growing never copies what exists.
+template <std::semiregular T> class SeqStore {
+  public:
+    using Producer = std::function<void(Sink<T>&, std::size_t)>;
+
+    static constexpr std::size_t chunk_size =
+        std::max<std::size_t>(16, std::bit_floor((std::size_t{1} << 16) / sizeof(T)));
+    static constexpr int chunk_shift = std::countr_zero(chunk_size);
+    static constexpr std::size_t chunk_mask = chunk_size - 1;
+
+    std::vector<std::unique_ptr<T[]>> chunks;
+    std::size_t size = 0;
+    bool ended = false;
+    bool producing = false;
+    Producer producer;
+
+    const T& at(std::size_t i) const { return chunks[i >> chunk_shift][i & chunk_mask]; }
+
+    // The writable room after the last element, within one chunk (never empty).
+    std::span<T> room()
+    {
+        if ((size >> chunk_shift) == chunks.size()) {
+            chunks.push_back(std::make_unique_for_overwrite<T[]>(chunk_size));
+        }
+        return {&chunks.back()[size & chunk_mask], chunk_size - (size & chunk_mask)};
+    }
+
+    void push(T value)
+    {
+        room().front() = std::move(value);
+        ++size;
+    }
+
+    // Runs the producer until `want` elements exist or the sequence has ended.
+    std::size_t fill(std::size_t want);
+};
+
+} // namespace detail
+
+/// The producing side of a sequence, handed to its producer: appends elements, reads those
+/// already produced, or ends the sequence.
+template <std::semiregular T> class Sink {
+  public:
+    /// Appends one element.
+    void push(T value) { store_.push(std::move(value)); }
+
+    /// Appends a batch of elements.
+    void append(std::span<const T> values)
+    {
+        while (!values.empty()) {
+            const std::span<T> free = room();
+            const std::size_t n = std::min(free.size(), values.size());
+            std::copy_n(values.begin(), n, free.begin());
+            commit(n);
+            values = values.subspan(n);
+        }
+    }
+
+    /// Returns writable room for the next elements; commit(n) then appends the first n of it.
+    std::span<T> room() { return store_.room(); }
+
+    /// Appends the first n elements written into room().
+    void commit(std::size_t n) { store_.size += n; }
+
+    /// Ends the sequence: no element follows those appended so far.
+    void end() { store_.ended = true; }
+
+    /// Returns the number of elements produced so far.
+    [[nodiscard]] std::size_t size() const { return store_.size; }
+
+    /// Returns an element already produced (i < size()).
+    const T& operator[](std::size_t i) const { return store_.at(i); }
+
+  private:
+    friend class detail::SeqStore<T>;
+    explicit Sink(detail::SeqStore<T>& store) : store_(store) {}
+    detail::SeqStore<T>& store_;
+};
+
+namespace detail {
+
+template <std::semiregular T> std::size_t SeqStore<T>::fill(std::size_t want)
+{
+    if (size >= want) {
+        return want;
+    }
+    if (ended) {
+        return size;
+    }
+    if (producing) {
+        throw Error("a sequence asked for its own elements while producing them");
+    }
+    producing = true;
+    struct Reset {
+        bool& flag;
+        explicit Reset(bool& f) : flag(f) {}
+        Reset(const Reset&) = delete;
+        Reset& operator=(const Reset&) = delete;
+        ~Reset() { flag = false; }
+    } reset(producing);
+    Sink<T> sink(*this);
+    while (size < want && !ended) {
+        const std::size_t before = size;
+        producer(sink, want);
+        if (size == before && !ended) {
+            throw Error("a sequence producer returned without producing");
+        }
+    }
+    if (ended) {
+        producer = nullptr; // lets go of the inputs it held
+    }
+    return std::min(size, want);
+}
+
+} // namespace detail
+
+/// An ordered sequence, finite or unbounded, produced on demand and memoized: an element is
+/// produced the first time a reader asks for it (or for a later one) and then kept, so every
+/// copy and every later reader sees the same element without recomputing it. A copy is a
+/// cheap handle on the same elements. Producers may append in batches; there is no
+/// per-element allocation beyond the element itself and one producer call per batch.
+template <std::semiregular T> class Seq : public std::ranges::view_base {
+  public:
+    using value_type = T;
+    /// Called with the sink and the number of elements a reader wants; appends at least one
+    /// element or ends the sequence.
+    using Producer = typename detail::SeqStore<T>::Producer;
+
+    class iterator {
+      public:
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using iterator_concept = std::forward_iterator_tag;
+        using iterator_category = std::forward_iterator_tag;
+
+        iterator() = default;
+        const T& operator*() const
+        {
+            if (store_->fill(index_ + 1) <= index_) {
+                throw Error("a sequence was read beyond its end");
+            }
+            return store_->at(index_);
+        }
+        iterator& operator++()
+        {
+            ++index_;
+            return *this;
+        }
+        iterator operator++(int)
+        {
+            iterator old = *this;
+            ++index_;
+            return old;
+        }
+        bool operator==(const iterator& other) const { return index_ == other.index_; }
+        bool operator==(std::default_sentinel_t) const { return store_->fill(index_ + 1) <= index_; }
+        /// Returns the position of the element this iterator reads.
+        [[nodiscard]] std::size_t index() const { return index_; }
+
+      private:
+        friend class Seq;
+        iterator(detail::SeqStore<T>* store, std::size_t index) : store_(store), index_(index) {}
+        detail::SeqStore<T>* store_ = nullptr;
+        std::size_t index_ = 0;
+    };
+
+    /// Makes the empty sequence.
+    Seq() : store_(std::make_shared<detail::SeqStore<T>>()) { store_->ended = true; }
+
+    /// Makes the sequence that `producer` produces on demand.
+    explicit Seq(Producer producer) : Seq(std::vector<T>{}, std::move(producer)) {}
+
+    /// Makes the sequence that starts with `front` and continues with what `producer` produces.
+    Seq(std::vector<T> front, Producer producer) : store_(std::make_shared<detail::SeqStore<T>>())
+    {
+        for (T& value : front) {
+            store_->push(std::move(value));
+        }
+        store_->producer = std::move(producer);
+    }
+
+    /// Makes the finite sequence of the given values.
+    Seq(std::initializer_list<T> values) : Seq(std::vector<T>(values)) {}
+
+    /// Makes the finite sequence of the given values.
+    explicit Seq(std::vector<T> values) : Seq()
+    {
+        for (T& value : values) {
+            store_->push(std::move(value));
+        }
+    }
+
+    /// Produces up to n elements; returns n, or the whole length when the sequence is shorter.
+    std::size_t extent(std::size_t n) const { return n <= store_->size ? n : store_->fill(n); }
+
+    /// Returns whether element i exists, producing up to it.
+    [[nodiscard]] bool has(std::size_t i) const { return extent(i + 1) > i; }
+
+    /// Returns element i, producing up to it; throws Error past the end of a finite sequence.
+    /// The reference stays valid as long as the sequence lives.
+    const T& operator[](std::size_t i) const
+    {
+        if (!has(i)) {
+            throw Error("a sequence was read beyond its end");
+        }
+        return store_->at(i);
+    }
+
+    /// Returns the number of elements produced so far (nothing is produced).
+    [[nodiscard]] std::size_t produced() const { return store_->size; }
+
+    /// Returns the length if the sequence is known to have ended, nothing otherwise.
+    [[nodiscard]] std::optional<std::size_t> known_size() const
+    {
+        return store_->ended ? std::optional<std::size_t>(store_->size) : std::nullopt;
+    }
+
+    /// Returns the longest contiguous run of produced elements from position i, at most n long.
+    /// Requires i < produced().
+    [[nodiscard]] std::span<const T> run(std::size_t i, std::size_t n) const
+    {
+        const std::size_t in_chunk = detail::SeqStore<T>::chunk_size - (i & detail::SeqStore<T>::chunk_mask);
+        return {&store_->at(i), std::min({n, in_chunk, store_->size - i})};
+    }
+
+    /// Returns whether the n produced elements from a equal those from b, in order.
+    [[nodiscard]] bool equal(std::size_t a, std::size_t b, std::size_t n) const
+    {
+        // Most mismatches show at the first pair: test it before the run-by-run walk.
+        if (n == 0 || !(store_->at(a) == store_->at(b))) {
+            return n == 0;
+        }
+        while (n > 0) {
+            const std::span<const T> left = run(a, n);
+            const std::span<const T> right = run(b, left.size());
+            if (!std::equal(right.begin(), right.end(), left.begin())) {
+                return false;
+            }
+            a += right.size();
+            b += right.size();
+            n -= right.size();
+        }
+        return true;
+    }
+
+    /// Returns the elements from position `begin`, `length` of them or fewer where the
+    /// sequence ends first, producing them.
+    [[nodiscard]] Slice<T> slice(std::size_t begin, std::size_t length) const
+    {
+        const std::size_t end = extent(begin + std::min(length, SIZE_MAX - begin));
+        return Slice<T>(*this, begin, end > begin ? end - begin : 0);
+    }
+
+    [[nodiscard]] iterator begin() const { return iterator(store_.get(), 0); }
+    [[nodiscard]] std::default_sentinel_t end() const { return {}; }
+    /// Returns an iterator that reads from position i on.
+    [[nodiscard]] iterator iterator_at(std::size_t i) const { return iterator(store_.get(), i); }
+
+  private:
+    std::shared_ptr<detail::SeqStore<T>> store_;
+};
+
+/// A finite run of consecutive, already produced elements of a sequence: a view into its
+/// memoized storage, not a copy.
+template <std::semiregular T> class Slice : public std::ranges::view_base {
+  public:
+    using value_type = T;
+    using iterator = typename Seq<T>::iterator;
+
+    /// Makes the empty slice.
+    Slice() = default;
+
+    /// Views elements offset .. offset + length - 1 of seq, which must be produced.
+    Slice(Seq<T> seq, std::size_t offset, std::size_t length) : seq_(std::move(seq)), offset_(offset), length_(length)
+    {
+    }
+
+    [[nodiscard]] std::size_t size() const { return length_; }
+    [[nodiscard]] bool empty() const { return length_ == 0; }
+    const T& operator[](std::size_t i) const { return seq_[offset_ + i]; }
+    [[nodiscard]] iterator begin() const { return seq_.iterator_at(offset_); }
+    [[nodiscard]] iterator end() const { return seq_.iterator_at(offset_ + length_); }
+
+    /// Calls f with each contiguous run of the slice's elements, in order.
+    template <class F> void for_each_run(F&& f) const
+    {
+        for (std::size_t done = 0; done < length_;) {
+            const std::span<const T> part = seq_.run(offset_ + done, length_ - done);
+            f(part);
+            done += part.size();
+        }
+    }
+
+    [[nodiscard]] std::vector<T> to_vector() const { return std::vector<T>(begin(), end()); }
+
+    /// Slices are equal when they have the same length and equal elements in the same order.
+    friend bool operator==(const Slice& a, const Slice& b)
+    {
+        return a.length_ == b.length_ && std::equal(a.begin(), a.end(), b.begin());
+    }
+
+  private:
+    Seq<T> seq_;
+    std::size_t offset_ = 0;
+    std::size_t length_ = 0;
+};
+
+} // namespace wheel
