@@ -1,0 +1,52 @@
+# Writes the wheel table of COUNT base primes with WHEELGEN, compiles it together with CONSUMER by
+# MCS, runs the program with MONO for each limit and compares the prime count it prints with pi(limit).
+foreach(input IN ITEMS WHEELGEN MCS MONO COUNT CONSUMER WORK_DIR)
+  if(NOT DEFINED ${input})
+    message(FATAL_ERROR "run_prime_count.cmake: -D ${input}=... is missing")
+  endif()
+endforeach()
+
+foreach(tool IN ITEMS MCS MONO)
+  if(NOT EXISTS "${${tool}}")
+    string(TOLOWER "${tool}" name)
+    message("C# toolchain missing: ${name} not found (\"${${tool}}\"); install mono-mcs to run this test")
+    return()
+  endif()
+endforeach()
+
+set(table "${WORK_DIR}/velmora_table.cs")
+set(program "${WORK_DIR}/prime_count.exe")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+file(REMOVE "${table}" "${program}")
+
+execute_process(COMMAND "${WHEELGEN}" "${COUNT}"
+  OUTPUT_FILE "${table}" ERROR_VARIABLE error RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "wheelgen ${COUNT} failed (${status}): ${error}")
+endif()
+
+# Warnings are errors: the generated text is meant to compile cleanly into someone else's program.
+execute_process(COMMAND "${MCS}" -warn:4 -warnaserror+ "-out:${program}" "${table}" "${CONSUMER}"
+  OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "mcs rejected the table of count ${COUNT} (${status}):\n${output}")
+endif()
+
+# pi(10^5), pi(10^6), pi(10^7) from the published tables of the prime-counting function.
+set(failures "")
+foreach(case IN ITEMS 100000=9592 1000000=78498 10000000=664579)
+  string(REPLACE "=" ";" case "${case}")
+  list(GET case 0 limit)
+  list(GET case 1 expected)
+  execute_process(COMMAND "${MONO}" "${program}" "${limit}"
+    OUTPUT_VARIABLE printed ERROR_VARIABLE error RESULT_VARIABLE status
+    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_STRIP_TRAILING_WHITESPACE)
+  if(NOT status EQUAL 0 OR NOT printed STREQUAL expected)
+    string(APPEND failures "\n  count ${COUNT}, limit ${limit}: expected ${expected}, got \"${printed}\", status ${status} ${error}")
+  else()
+    message("count ${COUNT}, limit ${limit}: ${printed} primes")
+  endif()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "wrong prime counts from the table:${failures}")
+endif()
