@@ -124,6 +124,8 @@ PrecomputedWheel::PrecomputedWheel(std::span<const Int> cycle, Int first_number,
         turn_ = turn_table<std::uint64_t>(prefix_, sum_);
         break;
     }
+    // The machine-word path answers a small argument in about 24 ns against 64 ns through GMP
+    // (count-7 wheel, bench/index_mapping_bench.cpp).
     machine_ = first_number_.fits_slong_p() && sum_ <= static_cast<unsigned long>(LONG_MAX);
     if (machine_) {
         first_small_ = first_number_.get_si();

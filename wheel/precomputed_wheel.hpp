@@ -16,7 +16,7 @@ namespace wheel {
 /// the index within the turn of the last candidate at or below it (number -> index). Gives
 /// the same results as find_num_by_idx and find_idx_by_num for every integer. Memory: one
 /// machine word per gap plus period-sum table entries of 1, 2, 4 or 8 bytes, the smallest
-/// that holds an index within the turn (4 bytes, about 2.7 MB in all, for the count-7 wheel).
+/// that holds an index within the turn (4 bytes, about 2.8 MB in all, for the count-7 wheel).
 class PrecomputedWheel {
   public:
     /// Returns the machine's physical memory in bytes, the default bound on a wheel's tables.
