@@ -9,17 +9,21 @@
 
 #include <gmpxx.h>
 
+#include <concepts>
+#include <cstddef>
+#include <limits>
+#include <ranges>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "wheel/error.hpp"
 #include "wheel/gap_cycle.hpp"
+#include "wheel/int.hpp"
+#include "wheel/precomputed_wheel.hpp"
 #include "wheel/sequence.hpp"
 
 namespace wheel {
-
-/// The arbitrary-precision integer of every prime, candidate, gap, sum and index.
-using Int = mpz_class;
 
 // ---------------------------------------------------------------------------------------------
 // Primes and divisibility
@@ -43,5 +47,110 @@ bool isDiv(const Int& n, std::span<const Int> ds);
 /// first number that no earlier divisor divides; a divisor of 1 or -1 (before any zero) fails
 /// with Error at the first request, since no number could ever qualify.
 Seq<Int> nums(Int start, std::vector<Int> divisors);
+
+// ---------------------------------------------------------------------------------------------
+// Index mapping: candidate <-> index, from a gap cycle and a first number
+
+/// Returns the number of elements of a finite sequence as an Int, walking it when its size is
+/// not known up front; its elements are not examined. Runs without end on an unbounded sequence.
+template <std::ranges::input_range R> Int integer_len(R&& sequence)
+{
+    if constexpr (std::ranges::sized_range<R>) {
+        return Int(static_cast<unsigned long>(std::ranges::size(sequence)));
+    } else {
+        unsigned long n = 0;
+        for (auto it = std::ranges::begin(sequence); it != std::ranges::end(sequence); ++it) {
+            ++n;
+        }
+        return Int(n);
+    }
+}
+
+namespace detail {
+
+// Whether position k is the largest value of the position type (never, for Int).
+template <class Position> bool is_last_position(std::size_t k)
+{
+    if constexpr (std::integral<Position>) {
+        return std::cmp_equal(k, std::numeric_limits<Position>::max());
+    } else {
+        return false;
+    }
+}
+
+} // namespace detail
+
+/// Returns, on demand and ascending, the positions k of the elements of `values` that `divisor`
+/// divides. Each request walks forward to the next such element, so it serves unbounded
+/// sequences; an integral Position ends the result after its largest value. Fails with
+/// "divide by zero" for a zero divisor when a position is requested and an element exists.
+template <class Position = Int>
+requires std::same_as<Position, Int> || std::integral<Position> Seq<Position> div_idx(Seq<Int> values, Int divisor)
+{
+    return Seq<Position>([values = std::move(values), divisor = std::move(divisor),
+                          k = std::size_t{0}](Sink<Position>& out, std::size_t) mutable {
+        for (;; ++k) {
+            if (!values.has(k)) {
+                out.end();
+                return;
+            }
+            if (sgn(divisor) == 0) {
+                throw Error("divide by zero");
+            }
+            const bool divides = mpz_divisible_p(values[k].get_mpz_t(), divisor.get_mpz_t()) != 0;
+            const bool last = detail::is_last_position<Position>(k);
+            if (divides) {
+                out.push(static_cast<Position>(k));
+            }
+            if (last) {
+                out.end();
+            }
+            if (divides || last) {
+                ++k;
+                return;
+            }
+        }
+    });
+}
+
+/// Returns the candidate of `index` (negative below the first number) of the wheel with gap
+/// cycle `cycle` and first number `first_number`. Walks the cycle on every call: linear in its
+/// length (PrecomputedWheel answers in constant time). Fails with "divide by zero" for an empty
+/// cycle.
+Int find_num_by_idx(const Int& index, std::span<const Int> cycle, const Int& first_number);
+/// Same, for a cycle viewed in a memoized sequence (as get_period returns it).
+Int find_num_by_idx(const Int& index, const Slice<Int>& cycle, const Int& first_number);
+
+/// Returns the index of the greatest candidate not above `number` of the wheel with gap cycle
+/// `cycle` and first number `first_number`, so a candidate maps to its own index. Linear in the
+/// cycle length per call. Fails with "empty sequence" for an empty cycle and with "divide by
+/// zero" for a cycle that sums to 0.
+Int find_idx_by_num(const Int& number, std::span<const Int> cycle, const Int& first_number);
+/// Same, for a cycle viewed in a memoized sequence (as get_period returns it).
+Int find_idx_by_num(const Int& number, const Slice<Int>& cycle, const Int& first_number);
+
+/// Returns the candidate of `index` of the wheel of 2 and 3 (5, 7, 11, 13, ...; 1, -1, -5
+/// below), in closed form: a few operations per call. Cannot fail.
+Int find_num_by_idx_2_3(const Int& index);
+
+/// Returns the index of the greatest candidate not above `number` of the wheel of 2 and 3, in
+/// closed form: a few operations per call. Cannot fail.
+Int find_idx_by_num_2_3(const Int& number);
+
+// ---------------------------------------------------------------------------------------------
+// Fixed wheels: program-wide candidate sequences, each produced on demand and never recomputed
+
+/// Returns the candidates from 5 that neither 2 nor 3 divides: 5, 7, 11, 13, 17, 19, 23, 25, ...
+const Seq<Int>& sieve_2_3();
+/// Returns the candidates from 7 that no prime up to 5 divides: 7, 11, 13, 17, ...
+const Seq<Int>& sieve_2_5();
+/// Returns the candidates from 11 that no prime up to 7 divides: 11, 13, 17, 19, ...
+const Seq<Int>& sieve_2_7();
+/// Returns the candidates from 13 that no prime up to 11 divides: 13, 17, 19, 23, ...
+const Seq<Int>& sieve_2_11();
+/// Returns the candidates from 17 that no prime up to 13 divides: 17, 19, 23, 29, ...
+const Seq<Int>& sieve_2_13();
+/// Returns the candidates from 19 that no prime up to 17 divides: 19, 23, 29, 31, ...
+const Seq<Int>& sieve_2_17();
 
 } // namespace wheel

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "wheel/wheel.hpp"
+#include "wheel_oracle.hpp"
+
+using wheel::Int;
+using wheel::PrecomputedWheel;
+
+namespace {
+
+template <class F> std::string failure_of(F&& f)
+{
+    try {
+        f();
+    } catch (const wheel::Error& e) {
+        return e.what();
+    }
+    return "no failure";
+}
+
+Int power_of_ten(unsigned long e)
+{
+    Int p;
+    mpz_ui_pow_ui(p.get_mpz_t(), 10, e);
+    return p;
+}
+
+// Values of every size and sign: half of them within a few machine words, half up to 1200 bits.
+Int random_value(gmp_randclass& rng)
+{
+    const unsigned long limit = Int(rng.get_z_range(2)) == 0 ? 140 : 1200;
+    Int value = rng.get_z_bits(Int(rng.get_z_range(limit)).get_ui());
+    return Int(rng.get_z_range(2)) == 0 ? value : Int(-value);
+}
+
+// Arguments at the edges of the machine-word path: around 0, +-2^63 and +-2^64.
+std::vector<Int> edge_values(const Int& first_number)
+{
+    const Int two_63 = Int(1) << 63;
+    std::vector<Int> values;
+    for (const Int& centre : {Int(0), first_number, two_63, Int(-two_63), Int(two_63 << 1), Int(-(two_63 << 1)),
+                              Int(first_number + two_63), Int(first_number - two_63)}) {
+        for (long d = -40; d <= 40; ++d) {
+            values.push_back(centre + d);
+        }
+    }
+    return values;
+}
+
+// The precomputed wheel against the walk over the cycle, in both directions.
+void expect_agreement(const PrecomputedWheel& fast, const std::vector<Int>& cycle, const std::vector<Int>& values)
+{
+    const Int& first = fast.first_number();
+    for (const Int& v : values) {
+        ASSERT_EQ(fast.find_num_by_idx(v), wheel::find_num_by_idx(v, cycle, first)) << "index " << v;
+        ASSERT_EQ(fast.find_idx_by_num(v), wheel::find_idx_by_num(v, cycle, first)) << "number " << v;
+    }
+}
+
+} // namespace
+
+class PrecomputedWheelOfCount : public ::testing::TestWithParam<std::int32_t> {};
+
+TEST_P(PrecomputedWheelOfCount, AgreesWithTheWalkOnEveryValueOfTwoTurns)
+{
+    const oracle::Wheel w = oracle::wheel_of(GetParam());
+    const PrecomputedWheel fast(w.cycle_view, Int(w.first_number));
+    EXPECT_EQ(fast.cycle_length(), w.cycle.size());
+    EXPECT_EQ(fast.period_sum(), w.primorial);
+    std::vector<Int> values;
+    for (long v = -2 * w.primorial - 3; v <= 2 * w.primorial + 3; ++v) {
+        values.emplace_back(v);
+    }
+    expect_agreement(fast, w.cycle, values);
+}
+
+TEST_P(PrecomputedWheelOfCount, AgreesWithTheWalkOnRandomAndEdgeValues)
+{
+    const oracle::Wheel w = oracle::wheel_of(GetParam());
+    gmp_randclass rng(gmp_randinit_mt);
+    rng.seed(static_cast<unsigned long>(GetParam()));
+    // The usual first number, one at the edge of a machine word and one of about 300 digits.
+    for (const Int& first : {Int(w.first_number), Int(Int(LONG_MAX) - 5), Int(-power_of_ten(300) - 17)}) {
+        const PrecomputedWheel fast(w.cycle, first);
+        std::vector<Int> values = edge_values(first);
+        for (int k = 0; k < 300; ++k) {
+            values.push_back(random_value(rng));
+        }
+        expect_agreement(fast, w.cycle, values);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstPrimes, PrecomputedWheelOfCount, ::testing::Range<std::int32_t>(1, 6));
+
+TEST(PrecomputedWheel, KnownValuesOfTheWheelOf2To5)
+{
+    const PrecomputedWheel fast(std::vector<Int>{4, 2, 4, 2, 4, 6, 2, 6}, Int(7));
+    EXPECT_EQ(fast.find_num_by_idx(Int(16)), 67);
+    EXPECT_EQ(fast.find_num_by_idx(Int(-2)), -1);
+    EXPECT_EQ(fast.find_idx_by_num(Int(49)), 12);
+    EXPECT_EQ(fast.find_idx_by_num(Int(36)), 7);
+    EXPECT_EQ(fast.find_idx_by_num(Int(0)), -2);
+    const Int far = power_of_ten(300);
+    EXPECT_EQ(fast.find_num_by_idx(far * 8 + 16), far * 30 + 67);
+    EXPECT_EQ(fast.find_idx_by_num(-far * 30 + 36), -far * 8 + 7);
+}
+
+TEST(PrecomputedWheel, TableEntriesAreTheSmallestThatHoldAnIndex)
+{
+    struct Case {
+        std::size_t gaps;
+        std::size_t entry_bytes;
+    };
+    for (const Case c : {Case{1, 1}, Case{256, 1}, Case{257, 2}, Case{65536, 2}, Case{65537, 4}}) {
+        // A cycle of ones: every number is a candidate, so index = number - first number.
+        const std::vector<Int> ones(c.gaps, Int(1));
+        const PrecomputedWheel fast(ones, Int(-3));
+        EXPECT_EQ(fast.entry_bytes(), c.entry_bytes) << c.gaps;
+        const long last = static_cast<long>(c.gaps) - 1;
+        for (const long i : {0L, 1L, last - 1, last, last + 1, -last - 1, 3 * last + 2}) {
+            EXPECT_EQ(fast.find_idx_by_num(Int(i - 3)), i) << c.gaps;
+            EXPECT_EQ(fast.find_num_by_idx(Int(i)), i - 3) << c.gaps;
+        }
+    }
+    EXPECT_EQ(PrecomputedWheel(oracle::wheel_of(4).cycle, Int(11)).entry_bytes(), 1U); // 48 gaps
+    EXPECT_EQ(PrecomputedWheel(oracle::wheel_of(5).cycle, Int(13)).entry_bytes(), 2U); // 480 gaps
+}
+
+TEST(PrecomputedWheel, RefusesWhatItCannotHold)
+{
+    EXPECT_EQ(failure_of([] { PrecomputedWheel(std::vector<Int>{}, Int(7)); }), "empty sequence");
+    EXPECT_EQ(failure_of([] { PrecomputedWheel(wheel::Slice<Int>(), Int(7)); }), "empty sequence");
+    EXPECT_EQ(failure_of([] {
+                  PrecomputedWheel(std::vector<Int>{2, 0, 4}, Int(7));
+              }),
+              "gap 1 of the cycle is not positive: 0");
+    EXPECT_EQ(failure_of([] {
+                  PrecomputedWheel(std::vector<Int>{2, 4, -6}, Int(7));
+              }),
+              "gap 2 of the cycle is not positive: -6");
+    // The 2-3-5 wheel takes 30 one-byte entries and 8 words of prefix sums.
+    const std::vector<Int> cycle{4, 2, 4, 2, 4, 6, 2, 6};
+    const std::size_t bytes = 30 + 8 * sizeof(unsigned long);
+    EXPECT_EQ(PrecomputedWheel(cycle, Int(7), bytes).table_bytes(), bytes);
+    EXPECT_EQ(failure_of([&] { PrecomputedWheel(cycle, Int(7), bytes - 1); }),
+              "a precomputed wheel of period sum 30 needs " + std::to_string(bytes) +
+                  " bytes, more than the limit of " + std::to_string(bytes - 1) + " bytes");
+    // A sum beyond any machine's memory is refused by the default limit before allocating.
+    const std::string refusal = failure_of([] { PrecomputedWheel(std::vector<Int>{power_of_ten(30)}, Int(7)); });
+    EXPECT_EQ(refusal.rfind("a precomputed wheel of period sum 1000000000000000000000000000000 needs ", 0), 0U)
+        << refusal;
+}

@@ -1,0 +1,132 @@
+#include <gmp.h>
+
+#include <array>
+#include <vector>
+
+#include "wheel/wheel.hpp"
+
+namespace wheel {
+
+namespace {
+
+// A gap cycle as contiguous runs of gaps: one for a span, one per storage chunk for a slice.
+using Runs = std::span<const std::span<const Int>>;
+
+std::vector<std::span<const Int>> runs_of(const Slice<Int>& cycle)
+{
+    std::vector<std::span<const Int>> runs;
+    cycle.for_each_run([&runs](std::span<const Int> run) { runs.push_back(run); });
+    return runs;
+}
+
+unsigned long length_of(Runs cycle)
+{
+    unsigned long n = 0;
+    for (const std::span<const Int> run : cycle) {
+        n += run.size();
+    }
+    return n;
+}
+
+// Adds the gaps from the first to the last; an empty cycle has no sum.
+Int sum_of(Runs cycle)
+{
+    if (length_of(cycle) == 0) {
+        throw Error("empty sequence");
+    }
+    Int sum = 0;
+    for (const std::span<const Int> run : cycle) {
+        for (const Int& gap : run) {
+            sum += gap;
+        }
+    }
+    return sum;
+}
+
+// The sum of the first r gaps.
+Int prefix_sum(Runs cycle, unsigned long r)
+{
+    Int total = 0;
+    for (const std::span<const Int> run : cycle) {
+        for (const Int& gap : run) {
+            if (r == 0) {
+                return total;
+            }
+            total += gap;
+            --r;
+        }
+    }
+    return total;
+}
+
+// The number of prefix sums P_0, P_1, ... not above r: the strict test walks past a prefix sum
+// equal to r, so a candidate counts itself and the final "- 1" gives its own index.
+unsigned long prefix_sums_not_above(Runs cycle, const Int& r)
+{
+    Int running = 0;
+    unsigned long count = 0;
+    for (const std::span<const Int> run : cycle) {
+        for (const Int& gap : run) {
+            if (r < running) {
+                return count;
+            }
+            running += gap;
+            ++count;
+        }
+    }
+    return count;
+}
+
+Int num_by_idx(const Int& index, Runs cycle, const Int& first_number)
+{
+    const unsigned long n = length_of(cycle);
+    if (n == 0) {
+        throw Error("divide by zero");
+    }
+    // Floor division keeps negative indices on the same formula: r is always in 0 .. n - 1.
+    Int q;
+    const unsigned long r = mpz_fdiv_q_ui(q.get_mpz_t(), index.get_mpz_t(), n);
+    const Int sum = sum_of(cycle);
+    return Int(q * sum + prefix_sum(cycle, r)) + first_number;
+}
+
+Int idx_by_num(const Int& number, Runs cycle, const Int& first_number)
+{
+    const Int t = number - first_number;
+    const Int sum = sum_of(cycle);
+    if (sgn(sum) == 0) {
+        throw Error("divide by zero");
+    }
+    // Floor division keeps numbers below the first number on the same formula: 0 <= r < sum.
+    Int q;
+    Int r;
+    mpz_fdiv_qr(q.get_mpz_t(), r.get_mpz_t(), t.get_mpz_t(), sum.get_mpz_t());
+    const unsigned long n = length_of(cycle);
+    return Int(q * n + prefix_sums_not_above(cycle, r)) - 1;
+}
+
+} // namespace
+
+Int find_num_by_idx(const Int& index, std::span<const Int> cycle, const Int& first_number)
+{
+    const std::array<std::span<const Int>, 1> runs{cycle};
+    return num_by_idx(index, runs, first_number);
+}
+
+Int find_num_by_idx(const Int& index, const Slice<Int>& cycle, const Int& first_number)
+{
+    return num_by_idx(index, runs_of(cycle), first_number);
+}
+
+Int find_idx_by_num(const Int& number, std::span<const Int> cycle, const Int& first_number)
+{
+    const std::array<std::span<const Int>, 1> runs{cycle};
+    return idx_by_num(number, runs, first_number);
+}
+
+Int find_idx_by_num(const Int& number, const Slice<Int>& cycle, const Int& first_number)
+{
+    return idx_by_num(number, runs_of(cycle), first_number);
+}
+
+} // namespace wheel
