@@ -15,7 +15,7 @@ namespace wheelgen {
 /// kept, one byte each; no candidate is stored. `on_window` hears the number of gaps produced
 /// after each window.
 ///
-/// Requires base primes ascending from 2 and an odd first number above them. Throws
+/// Requires base primes ascending from 2 and a first number that none of them divides. Throws
 /// wheel::Error rather than wrap when a gap exceeds 255 or a candidate reaches `value_limit`
 /// (at most 2^63); the caller bounds what it reads so that neither happens.
 wheel::Seq<std::uint8_t> sieved_gaps(const std::vector<std::uint64_t>& base_primes, std::uint64_t first_number,
