@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "generator/failure.hpp"
 
@@ -93,12 +94,16 @@ void out_array(const wheel::Slice<wheel::Int>& values, Output& out)
     out_decimals(values, out);
 }
 
-void out_array(const wheel::Slice<std::uint8_t>& values, Output& out)
+void out_array(const wheel::Slice<std::uint8_t>& values, Output& out, Progress* progress)
 {
     require_values(values.size());
     constexpr std::size_t batch = 4096;
     bool first = true;
+    std::size_t written = 0;
     values.for_each_run([&](std::span<const std::uint8_t> run) {
+        report_progress(progress, "writing the gap cycle", static_cast<double>(written),
+                        static_cast<double>(values.size()));
+        written += run.size();
         if (first) {
             const std::uint8_t gap = run.front();
             out.write(std::string_view(gap_texts.text[gap].data() + 1, gap_texts.length[gap] - 1U));
@@ -119,10 +124,18 @@ void out_array(const wheel::Slice<std::uint8_t>& values, Output& out)
     });
 }
 
-void code_gen(const WheelTable& table, Output& out)
+void code_gen(const WheelTable& table, Output& out, Progress* progress)
 {
     out.write(opening);
-    std::visit([&out](const auto& period) { out_array(period, out); }, table.period);
+    std::visit(
+        [&](const auto& period) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(period)>, wheel::Slice<std::uint8_t>>) {
+                out_array(period, out, progress);
+            } else {
+                out_array(period, out);
+            }
+        },
+        table.period);
     out.write(before_base_primes);
     out_array(table.base_primes, out);
     out.write(before_period_sum);
@@ -132,9 +145,9 @@ void code_gen(const WheelTable& table, Output& out)
     out.write(closing);
 }
 
-void code_gen(std::int32_t count, Output& out)
+void code_gen(std::int32_t count, Output& out, Progress* progress)
 {
-    code_gen(exact_wheel_table(count), out);
+    code_gen(wheel_table(count, physical_memory(), progress), out, progress);
 }
 
 } // namespace wheelgen

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "generator/output.hpp"
+#include "generator/progress.hpp"
 #include "generator/wheel_table.hpp"
 #include "wheel/wheel.hpp"
 
@@ -11,16 +12,16 @@ namespace wheelgen {
 
 /// Writes the table source text of the wheel to out, in piece order: the namespace and class
 /// opening, the period, the base primes, the period sum, the first number and the closing.
-void code_gen(const WheelTable& table, Output& out);
+void code_gen(const WheelTable& table, Output& out, Progress* progress = nullptr);
 
-/// Computes the wheel of `count` base primes, then writes its table source text; nothing is
-/// written when the computation fails.
-void code_gen(std::int32_t count, Output& out);
+/// Computes the wheel of `count` base primes (wheel_table, bounded by this machine's memory),
+/// then writes its table source text; nothing is written when the computation fails.
+void code_gen(std::int32_t count, Output& out, Progress* progress = nullptr);
 
 /// Writes the values in decimal with one comma between neighbours. Throws Failure for an
 /// empty table, which has no rendering.
 void out_array(std::span<const wheel::Int> values, Output& out);
 void out_array(const wheel::Slice<wheel::Int>& values, Output& out);
-void out_array(const wheel::Slice<std::uint8_t>& values, Output& out);
+void out_array(const wheel::Slice<std::uint8_t>& values, Output& out, Progress* progress = nullptr);
 
 } // namespace wheelgen

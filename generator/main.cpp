@@ -11,6 +11,7 @@
 #include "generator/code_gen.hpp"
 #include "generator/failure_report.hpp"
 #include "generator/output.hpp"
+#include "generator/progress.hpp"
 #include "generator/read_count.hpp"
 
 int main(int argc, char** argv)
@@ -21,7 +22,8 @@ int main(int argc, char** argv)
     try {
         const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
         wheelgen::Output out(wheelgen::Output::to_fd(STDOUT_FILENO));
-        wheelgen::code_gen(wheelgen::read_count(args), out);
+        wheelgen::Progress progress(STDERR_FILENO);
+        wheelgen::code_gen(wheelgen::read_count(args), out, &progress);
         out.write("\n");
         out.flush();
     } catch (const std::bad_alloc&) {

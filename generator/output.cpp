@@ -29,18 +29,20 @@ Output::Destination Output::to_fd(int fd)
 }
 
 Output::Output(Destination destination, std::size_t capacity)
-    : destination_(std::move(destination)), buffer_(std::max(capacity, min_capacity))
+    : destination_(std::move(destination)),
+      buffer_(std::make_unique_for_overwrite<char[]>(std::max(capacity, min_capacity))),
+      capacity_(std::max(capacity, min_capacity))
 {
 }
 
 void Output::write(std::string_view text)
 {
     while (!text.empty()) {
-        if (used_ == buffer_.size()) {
+        if (used_ == capacity_) {
             flush();
         }
-        const std::size_t n = std::min(text.size(), buffer_.size() - used_);
-        std::copy_n(text.data(), n, buffer_.data() + used_);
+        const std::size_t n = std::min(text.size(), capacity_ - used_);
+        std::copy_n(text.data(), n, buffer_.get() + used_);
         used_ += n;
         text.remove_prefix(n);
     }
@@ -48,17 +50,17 @@ void Output::write(std::string_view text)
 
 std::span<char> Output::room(std::size_t n)
 {
-    if (buffer_.size() - used_ < n) {
+    if (capacity_ - used_ < n) {
         flush();
     }
-    return std::span<char>(buffer_).subspan(used_);
+    return {buffer_.get() + used_, capacity_ - used_};
 }
 
 void Output::flush()
 {
     if (used_ > 0) {
         const std::size_t n = std::exchange(used_, 0);
-        destination_(std::string_view(buffer_.data(), n));
+        destination_(std::string_view(buffer_.get(), n));
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string_view>
-#include <vector>
 
 namespace wheelgen {
 
@@ -31,14 +31,15 @@ class Output {
     std::span<char> room(std::size_t n);
     void commit(std::size_t n) { used_ += n; }
 
-    [[nodiscard]] std::size_t capacity() const { return buffer_.size(); }
+    [[nodiscard]] std::size_t capacity() const { return capacity_; }
 
     /// Hands everything buffered to the destination.
     void flush();
 
   private:
     Destination destination_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_; // not zeroed: pages are touched only as text fills them
+    std::size_t capacity_;
     std::size_t used_ = 0;
 };
 

@@ -1,12 +1,31 @@
 #include "generator/wheel_table.hpp"
 
+#include <unistd.h>
+
+#include <limits>
 #include <string>
 
 #include "generator/failure.hpp"
+#include "generator/gap_sieve.hpp"
 
 namespace wheelgen {
 
 namespace {
+
+using wheel::Int;
+
+// The search reads five turns of the cycle; on the compact path each gap is one byte, and a
+// few MiB cover the output buffer, the sieve patterns and the chunk table.
+constexpr unsigned long turns_read = 5;
+constexpr unsigned long compact_bytes_per_gap = 1;
+constexpr unsigned long exact_bytes_per_gap = 100; // two GMP integers, a candidate and a gap
+constexpr unsigned long fixed_overhead = 16UL << 20;
+
+Failure too_large(std::int32_t count, const std::string& gaps)
+{
+    return Failure("the count of base primes " + std::to_string(count) + " is too large: its gap cycle has " + gaps +
+                   " gaps, which need more memory than this machine has");
+}
 
 void require_positive(std::int32_t count)
 {
@@ -15,25 +34,126 @@ void require_positive(std::int32_t count)
     }
 }
 
-std::vector<wheel::Int> first_primes(std::int32_t count)
+std::vector<Int> first_primes(std::int32_t count)
 {
-    const wheel::Seq<wheel::Int>& primes = wheel::primesList();
-    return std::vector<wheel::Int>(primes.begin(), primes.iterator_at(static_cast<std::size_t>(count)));
+    const wheel::Seq<Int>& primes = wheel::primesList();
+    return std::vector<Int>(primes.begin(), primes.iterator_at(static_cast<std::size_t>(count)));
+}
+
+Int sum_of(const auto& period)
+{
+    Int sum = 0;
+    for (const auto& gap : period) {
+        sum += gap;
+    }
+    return sum;
+}
+
+// The compact path holds when every candidate that five turns of gaps (each at most 255) can
+// reach, plus a sieve window, stays below 2^63.
+bool compact_fits(const Int& cycle_length, const Int& first_number)
+{
+    const Int reach = first_number + Int(255) * (turns_read * cycle_length + (1UL << 20));
+    return reach < Int(std::numeric_limits<std::int64_t>::max());
+}
+
+std::vector<std::uint64_t> machine_primes(const std::vector<Int>& primes)
+{
+    std::vector<std::uint64_t> values;
+    values.reserve(primes.size());
+    for (const Int& p : primes) {
+        values.push_back(p.get_ui());
+    }
+    return values;
+}
+
+Int cycle_length_of(const std::vector<Int>& base_primes)
+{
+    Int length = 1;
+    for (const Int& p : base_primes) {
+        length *= p - 1;
+    }
+    return length;
+}
+
+WheelTable compact_table(std::vector<Int> base_primes, const Int& first_number, const Int& cycle_length,
+                         Progress* progress)
+{
+    const double expected_gaps = turns_read * cycle_length.get_d();
+    const wheel::Seq<std::uint8_t> gaps = sieved_gaps(
+        machine_primes(base_primes), first_number.get_ui(), std::uint64_t{1} << 63,
+        [progress, expected_gaps](std::size_t produced) {
+            report_progress(progress, "searching the gap cycle", static_cast<double>(produced), expected_gaps);
+        });
+    const wheel::Slice<std::uint8_t> period = wheel::get_period(gaps);
+    // At most 2^56 gaps of at most 255 each: the sum fits 64 bits.
+    std::uint64_t sum = 0;
+    period.for_each_run([&sum](std::span<const std::uint8_t> run) {
+        for (const std::uint8_t gap : run) {
+            sum += gap;
+        }
+    });
+    Int period_sum;
+    mpz_import(period_sum.get_mpz_t(), 1, 1, sizeof sum, 0, 0, &sum);
+    return {std::move(base_primes), first_number, period, period_sum};
 }
 
 } // namespace
 
+std::uint64_t physical_memory()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long page_size = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || page_size <= 0) {
+        return std::numeric_limits<std::uint64_t>::max();
+    }
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
+}
+
+WheelTable wheel_table(std::int32_t count, std::uint64_t memory_limit, Progress* progress)
+{
+    require_positive(count);
+    // The cycle has the product of p - 1 over the base primes as its length; the bound grows
+    // with each prime, so a hopeless count is refused after a few primes, not 2^31 of them.
+    Int limit;
+    mpz_import(limit.get_mpz_t(), 1, 1, sizeof memory_limit, 0, 0, &memory_limit);
+    const wheel::Seq<Int>& primes = wheel::primesList();
+    Int cycle_length = 1;
+    for (std::int32_t i = 0; i < count; ++i) {
+        cycle_length *= primes[static_cast<std::size_t>(i)] - 1;
+        if (turns_read * compact_bytes_per_gap * cycle_length + fixed_overhead > limit) {
+            throw too_large(count, i + 1 == count ? cycle_length.get_str() : "more than " + cycle_length.get_str());
+        }
+    }
+    const Int& first_number = primes[static_cast<std::size_t>(count)];
+    if (compact_fits(cycle_length, first_number)) {
+        return compact_table(first_primes(count), first_number, cycle_length, progress);
+    }
+    if (turns_read * exact_bytes_per_gap * cycle_length + fixed_overhead > limit) {
+        throw too_large(count, cycle_length.get_str());
+    }
+    return exact_wheel_table(count);
+}
+
 WheelTable exact_wheel_table(std::int32_t count)
 {
     require_positive(count);
-    std::vector<wheel::Int> base_primes = first_primes(count);
-    const wheel::Int first_number = wheel::primesList()[static_cast<std::size_t>(count)];
-    const wheel::Slice<wheel::Int> period = wheel::get_period(wheel::rzn(wheel::nums(first_number, base_primes)));
-    wheel::Int period_sum = 0;
-    for (const wheel::Int& gap : period) {
-        period_sum += gap;
+    std::vector<Int> base_primes = first_primes(count);
+    const Int first_number = wheel::primesList()[static_cast<std::size_t>(count)];
+    const wheel::Slice<Int> period = wheel::get_period(wheel::rzn(wheel::nums(first_number, base_primes)));
+    return {std::move(base_primes), first_number, period, sum_of(period)};
+}
+
+WheelTable compact_wheel_table(std::int32_t count, Progress* progress)
+{
+    require_positive(count);
+    std::vector<Int> base_primes = first_primes(count);
+    const Int first_number = wheel::primesList()[static_cast<std::size_t>(count)];
+    const Int cycle_length = cycle_length_of(base_primes);
+    if (!compact_fits(cycle_length, first_number)) {
+        throw Failure("the wheel of " + std::to_string(count) + " base primes does not fit 64-bit integers");
     }
-    return {std::move(base_primes), first_number, period, period_sum};
+    return compact_table(std::move(base_primes), first_number, cycle_length, progress);
 }
 
 } // namespace wheelgen

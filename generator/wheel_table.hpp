@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 
+#include "generator/progress.hpp"
 #include "wheel/wheel.hpp"
 
 namespace wheelgen {
@@ -12,13 +13,28 @@ namespace wheelgen {
 struct WheelTable {
     std::vector<wheel::Int> base_primes;
     wheel::Int first_number;
-    /// The gap cycle, viewed in the memoized gap sequence that the search read.
+    /// The gap cycle, viewed in the memoized gap sequence that the search read: one byte per
+    /// gap on the compact path, exact integers on the exact one.
     std::variant<wheel::Slice<std::uint8_t>, wheel::Slice<wheel::Int>> period;
     wheel::Int period_sum;
 };
 
-/// Returns the wheel of the first `count` primes, on exact integers throughout: the gap cycle
-/// of rzn(nums(first number, base primes)). Throws Failure for a count below 1.
+/// Returns the bytes of physical memory of this machine.
+std::uint64_t physical_memory();
+
+/// Returns the wheel of the first `count` primes: the gap cycle that get_period finds in the
+/// gaps of the candidates. Takes the compact path (one byte per gap, candidates sieved on 64-bit
+/// integers) where its checks prove every value fits, the exact path otherwise. Before the
+/// search, throws Failure when the search would need more than `memory_limit` bytes, or when the
+/// count is below 1. Time and memory are linear in the cycle length: about 5 bytes per gap.
+WheelTable wheel_table(std::int32_t count, std::uint64_t memory_limit, Progress* progress = nullptr);
+
+/// Returns the same wheel on exact integers throughout: the gap cycle of
+/// rzn(nums(first number, base primes)). About 100 bytes and a microsecond per gap.
 WheelTable exact_wheel_table(std::int32_t count);
+
+/// Returns the same wheel by the compact path alone, with no memory bound; throws Failure when
+/// its values are not proven to fit.
+WheelTable compact_wheel_table(std::int32_t count, Progress* progress = nullptr);
 
 } // namespace wheelgen

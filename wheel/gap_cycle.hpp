@@ -2,10 +2,15 @@
 
 // Gap sequences, slicing and the gap-cycle search, for any element type.
 
+#include <array>
+#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <span>
+#include <type_traits>
 
 #include "wheel/error.hpp"
 #include "wheel/sequence.hpp"
@@ -49,6 +54,53 @@ template <std::semiregular T> Seq<Slice<T>> slice_period(std::int64_t n, Seq<T> 
     });
 }
 
+namespace detail {
+
+// Whether slices 2 to 5 of length n of xs each equal slice 1.
+template <class T> bool accepts_trial(const Seq<T>& xs, std::size_t n)
+{
+    const std::size_t front = xs.extent(n);
+    for (std::size_t k = 1; k < 5; ++k) {
+        const std::size_t begin = k * n;
+        const std::size_t end = xs.extent(begin + n);
+        const std::size_t length = end > begin ? end - begin : 0;
+        if (length != front || !xs.equal(0, begin, front)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr std::size_t screened_trials = 64;
+constexpr std::size_t screened_elements = 4;
+
+// Of the trials n .. n + 63, keeps (as set bits) those whose slice 2 begins like slice 1 for
+// `screened_elements` elements; `later` holds elements n .. n + 63 + screened_elements. The
+// loops compile to vector compares, where one trial at a time costs a mispredicted branch each.
+template <class T> std::uint64_t screen_trials(std::span<const T> front, std::span<const T> later)
+{
+    std::array<std::uint8_t, screened_trials> alive{};
+    alive.fill(1);
+    for (std::size_t j = 0; j < screened_elements; ++j) {
+        const T expected = front[j];
+        for (std::size_t i = 0; i < screened_trials; ++i) {
+            alive[i] &= static_cast<std::uint8_t>(later[i + j] == expected);
+        }
+    }
+    // Gathers the low bits of eight 0/1 bytes into one byte: byte k of the word meets byte 7 - k
+    // of the multiplier in the top byte, at bit k, and no two partial products share a bit.
+    constexpr std::uint64_t gather = 0x0102040810204080;
+    std::uint64_t mask = 0;
+    for (std::size_t w = 0; w < screened_trials / 8; ++w) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, alive.data() + 8 * w, 8);
+        mask |= (word * gather >> 56) << (8 * w);
+    }
+    return mask;
+}
+
+} // namespace detail
+
 /// Returns the gap cycle of xs: its first n elements for the smallest n >= 1 whose slices
 /// 2 to 5 of length n each equal slice 1. Reads exactly the first 5n elements of xs over the
 /// whole search, each once however many trials re-read it. Runs without end on an unbounded
@@ -56,22 +108,33 @@ template <std::semiregular T> Seq<Slice<T>> slice_period(std::int64_t n, Seq<T> 
 template <std::equality_comparable T>
 requires std::semiregular<T> Slice<T> get_period(const Seq<T>& xs)
 {
-    for (std::size_t n = 1;; ++n) {
-        const std::size_t front = xs.extent(n);
-        bool accepted = true;
-        for (std::size_t k = 1; k < 5 && accepted; ++k) {
-            const std::size_t begin = k * n;
-            const std::size_t end = xs.extent(begin + n);
-            const std::size_t length = end > begin ? end - begin : 0;
-            accepted = length == front && xs.equal(0, begin, front);
+    constexpr std::size_t window = detail::screened_trials + detail::screened_elements;
+    for (std::size_t n = 1;;) {
+        // From trial 128 on, the elements a block of 64 trials screens lie within what those
+        // trials read anyway, so screening them first reads nothing extra.
+        if constexpr (std::is_arithmetic_v<T>) {
+            if (n >= 2 * detail::screened_trials && xs.extent(n + window) == n + window) {
+                if (const std::span<const T> later = xs.run(n, window); later.size() == window) {
+                    for (std::uint64_t alive = detail::screen_trials(xs.run(0, detail::screened_elements), later);
+                         alive != 0; alive &= alive - 1) {
+                        const std::size_t trial = n + static_cast<std::size_t>(std::countr_zero(alive));
+                        if (detail::accepts_trial(xs, trial)) {
+                            return xs.slice(0, trial);
+                        }
+                    }
+                    n += detail::screened_trials;
+                    continue;
+                }
+            }
         }
-        if (accepted) {
+        if (detail::accepts_trial(xs, n)) {
             return xs.slice(0, n);
         }
         // A finite non-empty xs of m elements can only be accepted at a trial n with 5n <= m.
         if (const auto size = xs.known_size(); size && *size > 0 && *size / 5 <= n) {
             throw Error("no gap cycle: the sequence ends before its front repeats five times");
         }
+        ++n;
     }
 }
 

@@ -255,10 +255,17 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
     /// Returns whether the n produced elements from a equal those from b, in order.
     [[nodiscard]] bool equal(std::size_t a, std::size_t b, std::size_t n) const
     {
-        // Most mismatches show at the first pair: test it before the run-by-run walk.
-        if (n == 0 || !(store_->at(a) == store_->at(b))) {
-            return n == 0;
+        // Most mismatches show within the first few pairs: test those one by one before the
+        // run-by-run walk, whose calls cost more than the pairs themselves.
+        const std::size_t near = std::min<std::size_t>(n, 8);
+        for (std::size_t i = 0; i < near; ++i) {
+            if (!(store_->at(a + i) == store_->at(b + i))) {
+                return false;
+            }
         }
+        a += near;
+        b += near;
+        n -= near;
         while (n > 0) {
             const std::span<const T> left = run(a, n);
             const std::span<const T> right = run(b, left.size());

@@ -1,0 +1,67 @@
+// The generator's hot operations, each on the count-8 wheel (1,658,880 gaps a turn) unless
+// named otherwise; items are gaps, so the rates compare across operations.
+
+#include <benchmark/benchmark.h>
+
+#include "generator/code_gen.hpp"
+#include "generator/gap_sieve.hpp"
+#include "generator/wheel_table.hpp"
+
+namespace {
+
+const std::vector<std::uint64_t> base_primes_8 = {2, 3, 5, 7, 11, 13, 17, 19};
+constexpr std::uint64_t first_number_8 = 23;
+constexpr std::size_t cycle_8 = 1658880;
+
+// Sieving five turns of gaps, as the search reads them.
+void sieve_gaps(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const wheel::Seq<std::uint8_t> gaps =
+            wheelgen::sieved_gaps(base_primes_8, first_number_8, std::uint64_t{1} << 63);
+        benchmark::DoNotOptimize(gaps.extent(5 * cycle_8));
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 5 * cycle_8));
+}
+BENCHMARK(sieve_gaps)->Unit(benchmark::kMillisecond);
+
+// The gap-cycle search alone, over gaps already produced.
+void search_cycle(benchmark::State& state)
+{
+    const wheel::Seq<std::uint8_t> gaps = wheelgen::sieved_gaps(base_primes_8, first_number_8, std::uint64_t{1} << 63);
+    (void)gaps.extent(5 * cycle_8 + 1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(wheel::get_period(gaps).size());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 5 * cycle_8));
+}
+BENCHMARK(search_cycle)->Unit(benchmark::kMillisecond);
+
+// Rendering one turn as text into a buffer that is thrown away.
+void render_cycle(benchmark::State& state)
+{
+    const wheelgen::WheelTable table = wheelgen::compact_wheel_table(8);
+    const auto& period = std::get<wheel::Slice<std::uint8_t>>(table.period);
+    wheelgen::Output out([](std::string_view text) { benchmark::DoNotOptimize(text.data()); });
+    for (auto _ : state) {
+        wheelgen::out_array(period, out);
+        out.flush();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * cycle_8));
+}
+BENCHMARK(render_cycle)->Unit(benchmark::kMillisecond);
+
+// The whole wheel of count 6 on each path, for the cost per gap of exact integers.
+void wheel_table_6(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const wheelgen::WheelTable table =
+            state.range(0) == 0 ? wheelgen::compact_wheel_table(6) : wheelgen::exact_wheel_table(6);
+        benchmark::DoNotOptimize(table.period_sum.get_mpz_t());
+    }
+    state.SetLabel(state.range(0) == 0 ? "compact" : "exact");
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 5 * 5760));
+}
+BENCHMARK(wheel_table_6)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
