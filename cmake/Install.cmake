@@ -27,6 +27,12 @@ target_sources(wheel PUBLIC
   FILE_SET generated_headers TYPE HEADERS BASE_DIRS ${PROJECT_BINARY_DIR}/include
   FILES ${PROJECT_BINARY_DIR}/include/wheel/version.hpp)
 
+# A project that builds wheelgen inside its own tree decides whether its install takes wheel too.
+option(WHEEL_INSTALL "Generate the install rules of wheelgen and the wheel library" ${WHEEL_TOP_LEVEL})
+if(NOT WHEEL_INSTALL)
+  return()
+endif()
+
 if(BUILD_SHARED_LIBS)
   # Finds libwheel from the installed tool wherever the prefix is moved to.
   file(RELATIVE_PATH WHEEL_LIB_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})

@@ -1,7 +1,11 @@
 # Debian packages through CPack: `cpack -G DEB` in a build directory writes
 #   wheelgen_<version>_<arch>.deb      the tool and its manual page (component "runtime")
 #   libwheel-dev_<version>_<arch>.deb  the headers, library, CMake package and wheel.pc
-# Both take their version from project().
+# Both take their version from project(). Left to the enclosing project when there is one.
+if(NOT WHEEL_TOP_LEVEL OR NOT WHEEL_INSTALL)
+  return()
+endif()
+
 set(CPACK_PACKAGE_NAME wheelgen)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "wheelgen developers")
