@@ -137,7 +137,7 @@ class GapSieve {
         // only the gap into the byte's first candidate depends on what came before. Measured on
         // count 9: 0.35 ns per gap, against 1.4 ns for a bit-by-bit walk with countr_zero.
         std::uint8_t* gap = gaps_.data();
-        std::int64_t distance = static_cast<std::int64_t>(first_value - previous_); // from the last candidate
+        auto distance = static_cast<std::int64_t>(first_value - previous_); // from the last candidate
         std::uint64_t largest = 0;
         for (const std::uint8_t bits : window_) {
             const ByteGaps& in_byte = byte_gaps[bits];

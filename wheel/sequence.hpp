@@ -43,7 +43,7 @@ template <std::semiregular T> class SeqStore {
     bool producing = false;
     Producer producer;
 
-    const T& at(std::size_t i) const { return chunks[i >> chunk_shift][i & chunk_mask]; }
+    [[nodiscard]] const T& at(std::size_t i) const { return chunks[i >> chunk_shift][i & chunk_mask]; }
 
     // The writable room after the last element, within one chunk (never empty).
     std::span<T> room()
@@ -220,7 +220,7 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
     }
 
     /// Produces up to n elements; returns n, or the whole length when the sequence is shorter.
-    std::size_t extent(std::size_t n) const { return n <= store_->size ? n : store_->fill(n); }
+    [[nodiscard]] std::size_t extent(std::size_t n) const { return n <= store_->size ? n : store_->fill(n); }
 
     /// Returns whether element i exists, producing up to it.
     [[nodiscard]] bool has(std::size_t i) const { return extent(i + 1) > i; }
