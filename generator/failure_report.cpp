@@ -1,7 +1,6 @@
 #include "generator/failure_report.hpp"
 
 #include <cstdio>
-#include <string>
 
 namespace wheelgen {
 
@@ -14,13 +13,15 @@ std::string_view program_name(std::string_view start_name)
     return start_name.substr(separator + 1);
 }
 
+// Allocates nothing, so that it can report running out of memory.
 int report_failure(std::string_view start_name, std::string_view text)
 {
     std::fflush(stdout);
     std::fflush(stderr);
-    std::string line(program_name(start_name));
-    line.append(": ").append(text).append("\n");
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    for (const std::string_view part :
+         {program_name(start_name), std::string_view(": "), text, std::string_view("\n")}) {
+        std::fwrite(part.data(), 1, part.size(), stderr);
+    }
     std::fflush(stderr);
     return 1;
 }

@@ -10,17 +10,21 @@
 
 #include "generator/code_gen.hpp"
 #include "generator/failure_report.hpp"
+#include "generator/gmp_memory.hpp"
 #include "generator/output.hpp"
 #include "generator/progress.hpp"
 #include "generator/read_count.hpp"
 
 int main(int argc, char** argv)
 {
+    const std::string_view start_name = argc > 0 && argv[0] != nullptr ? argv[0] : "wheelgen";
+    wheelgen::report_gmp_allocation_failures(start_name);
     // A closed pipe must end the run through the failure report, not by a signal.
     std::signal(SIGPIPE, SIG_IGN);
-    const std::string_view start_name = argc > 0 && argv[0] != nullptr ? argv[0] : "wheelgen";
     try {
         const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+        // The count is read and the whole wheel computed before the first byte is written,
+        // so every failure known in advance leaves standard output empty.
         wheelgen::Output out(wheelgen::Output::to_fd(STDOUT_FILENO));
         wheelgen::Progress progress(STDERR_FILENO);
         wheelgen::code_gen(wheelgen::read_count(args), out, &progress);

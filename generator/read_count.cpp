@@ -1,8 +1,11 @@
 #include "generator/read_count.hpp"
 
+#include <optional>
 #include <string>
 
+#include "generator/count_syntax.hpp"
 #include "generator/failure.hpp"
+#include "generator/quote_argument.hpp"
 
 namespace wheelgen {
 
@@ -11,18 +14,11 @@ std::int32_t read_count(std::span<const std::string_view> args)
     if (args.empty()) {
         throw Failure("the argument list is empty; expected the count of base primes");
     }
-    const std::string_view text = args.front();
-    std::uint32_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            throw Failure("the argument is not a readable number");
-        }
-        value = value * 10U + static_cast<std::uint32_t>(c - '0');
+    const std::optional<std::int32_t> count = parse_count(args.front());
+    if (!count) {
+        throw Failure("the argument is not a readable number: " + quote_argument(args.front()));
     }
-    if (text.empty()) {
-        throw Failure("the argument is not a readable number");
-    }
-    return static_cast<std::int32_t>(value);
+    return *count;
 }
 
 } // namespace wheelgen
