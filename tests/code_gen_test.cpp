@@ -8,20 +8,11 @@
 #include "generator/failure.hpp"
 #include "generator/output.hpp"
 #include "generator/wheel_table.hpp"
+#include "rendered_text.hpp"
 
 using wheel::Int;
 
 namespace {
-
-// A small buffer, so that the tests also cross many buffer boundaries.
-std::string render(const wheelgen::WheelTable& table)
-{
-    std::string text;
-    wheelgen::Output out([&text](std::string_view part) { text.append(part); }, 64);
-    wheelgen::code_gen(table, out);
-    out.flush();
-    return text;
-}
 
 std::vector<Int> period_of(const wheelgen::WheelTable& table)
 {
@@ -50,13 +41,13 @@ TEST(CodeGen, CountThreeText)
                                  "\t\tprotected const long first_number = 7;\n"
                                  "\t}\n"
                                  "}\n";
-    EXPECT_EQ(render(wheelgen::exact_wheel_table(3)), expected);
+    EXPECT_EQ(rendered_text(wheelgen::exact_wheel_table(3)), expected);
     EXPECT_EQ(expected.size() + 1, 257U) << "with the final line feed that main adds";
 }
 
 TEST(CodeGen, OneElementTablesHaveNoComma)
 {
-    const std::string text = render(wheelgen::exact_wheel_table(1));
+    const std::string text = rendered_text(wheelgen::exact_wheel_table(1));
     EXPECT_NE(text.find("period = {2};"), std::string::npos);
     EXPECT_NE(text.find("base_primes = {2};"), std::string::npos);
     EXPECT_NE(text.find("period_sum = 2;"), std::string::npos);
@@ -89,7 +80,7 @@ TEST(CodeGen, FirstCountsAgreeWithTheirTables)
         EXPECT_EQ(table.period_sum, c.sum) << c.count;
         EXPECT_EQ(table.first_number, c.first_number) << c.count;
         EXPECT_EQ(*std::ranges::max_element(period), c.largest_gap) << c.count;
-        EXPECT_EQ(render(table).size() + 1, c.characters) << c.count;
+        EXPECT_EQ(rendered_text(table).size() + 1, c.characters) << c.count;
         // Independent of the tables: the sum is the product of the base primes and the length
         // the product of p - 1 over them.
         Int product = 1;

@@ -5,32 +5,20 @@
 
 #include <string>
 
+#include "failure_text.hpp"
 #include "generator/code_gen.hpp"
 #include "generator/failure.hpp"
 #include "generator/gap_sieve.hpp"
 #include "generator/wheel_table.hpp"
+#include "rendered_text.hpp"
 
 using wheel::Int;
 
 namespace {
 
-std::string render(const wheelgen::WheelTable& table)
-{
-    std::string text;
-    wheelgen::Output out([&text](std::string_view part) { text.append(part); }, 256);
-    wheelgen::code_gen(table, out);
-    out.flush();
-    return text;
-}
-
 std::string refusal(std::int32_t count, std::uint64_t memory_limit)
 {
-    try {
-        (void)wheelgen::wheel_table(count, memory_limit);
-    } catch (const wheelgen::Failure& e) {
-        return e.what();
-    }
-    return "no failure";
+    return failure_text<wheelgen::Failure>([&] { (void)wheelgen::wheel_table(count, memory_limit); });
 }
 
 constexpr std::uint64_t gib = std::uint64_t{1} << 30;
@@ -44,7 +32,7 @@ TEST(CompactPath, SameTextAsTheExactPath)
     for (std::int32_t count = 1; count <= 7; ++count) {
         const wheelgen::WheelTable compact = wheelgen::compact_wheel_table(count);
         ASSERT_TRUE(std::holds_alternative<wheel::Slice<std::uint8_t>>(compact.period));
-        EXPECT_EQ(render(compact), render(wheelgen::exact_wheel_table(count))) << count;
+        EXPECT_EQ(rendered_text(compact), rendered_text(wheelgen::exact_wheel_table(count))) << count;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "failure_text.hpp"
 #include "wheel/wheel.hpp"
 #include "wheel_oracle.hpp"
 
@@ -14,16 +15,6 @@ namespace {
 
 const std::vector<Int> cycle_2_3{2, 4};
 const std::vector<Int> cycle_2_5{4, 2, 4, 2, 4, 6, 2, 6};
-
-template <class F> std::string failure_of(F&& f)
-{
-    try {
-        f();
-    } catch (const wheel::Error& e) {
-        return e.what();
-    }
-    return "no failure";
-}
 
 template <class T> std::vector<T> first(const Seq<T>& xs, std::size_t n)
 {
@@ -142,12 +133,17 @@ TEST(IndexMapping, Failures)
 {
     const std::vector<Int> empty;
     const wheel::Slice<Int> empty_view;
-    EXPECT_EQ(failure_of([&] { (void)wheel::find_num_by_idx(Int(3), empty, Int(7)); }), "divide by zero");
-    EXPECT_EQ(failure_of([&] { (void)wheel::find_num_by_idx(Int(3), empty_view, Int(7)); }), "divide by zero");
-    EXPECT_EQ(failure_of([&] { (void)wheel::find_idx_by_num(Int(3), empty, Int(7)); }), "empty sequence");
-    EXPECT_EQ(failure_of([&] { (void)wheel::find_idx_by_num(Int(3), empty_view, Int(7)); }), "empty sequence");
-    EXPECT_EQ(failure_of([] { (void)wheel::find_idx_by_num(Int(3), std::vector<Int>{0}, Int(7)); }), "divide by zero");
-    EXPECT_EQ(failure_of([] {
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)wheel::find_num_by_idx(Int(3), empty, Int(7)); }),
+              "divide by zero");
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)wheel::find_num_by_idx(Int(3), empty_view, Int(7)); }),
+              "divide by zero");
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)wheel::find_idx_by_num(Int(3), empty, Int(7)); }),
+              "empty sequence");
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)wheel::find_idx_by_num(Int(3), empty_view, Int(7)); }),
+              "empty sequence");
+    EXPECT_EQ(failure_text<wheel::Error>([] { (void)wheel::find_idx_by_num(Int(3), std::vector<Int>{0}, Int(7)); }),
+              "divide by zero");
+    EXPECT_EQ(failure_text<wheel::Error>([] {
                   (void)wheel::find_idx_by_num(Int(3), std::vector<Int>{4, -4}, Int(7));
               }),
               "divide by zero");
@@ -192,8 +188,9 @@ TEST(DivIdx, ZeroDivisorFailsOnlyWhenAnElementIsTested)
     const Seq<Int> none = wheel::div_idx(Seq<Int>{}, Int(0));
     EXPECT_EQ(none.extent(5), 0U);
     const Seq<Int> some = wheel::div_idx(Seq<Int>{Int(4)}, Int(0)); // building it tests nothing
-    EXPECT_EQ(failure_of([&] { (void)some[0]; }), "divide by zero");
-    EXPECT_EQ(failure_of([] { (void)wheel::div_idx(wheel::sieve_2_5(), Int(0))[0]; }), "divide by zero");
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)some[0]; }), "divide by zero");
+    EXPECT_EQ(failure_text<wheel::Error>([] { (void)wheel::div_idx(wheel::sieve_2_5(), Int(0))[0]; }),
+              "divide by zero");
 }
 
 TEST(DivIdx, BoundedPositionTypeEndsAfterItsLargestValue)

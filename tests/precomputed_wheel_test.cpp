@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "failure_text.hpp"
 #include "wheel/wheel.hpp"
 #include "wheel_oracle.hpp"
 
@@ -12,16 +13,6 @@ using wheel::Int;
 using wheel::PrecomputedWheel;
 
 namespace {
-
-template <class F> std::string failure_of(F&& f)
-{
-    try {
-        f();
-    } catch (const wheel::Error& e) {
-        return e.what();
-    }
-    return "no failure";
-}
 
 Int power_of_ten(unsigned long e)
 {
@@ -133,13 +124,13 @@ TEST(PrecomputedWheel, TableEntriesAreTheSmallestThatHoldAnIndex)
 
 TEST(PrecomputedWheel, RefusesWhatItCannotHold)
 {
-    EXPECT_EQ(failure_of([] { PrecomputedWheel(std::vector<Int>{}, Int(7)); }), "empty sequence");
-    EXPECT_EQ(failure_of([] { PrecomputedWheel(wheel::Slice<Int>(), Int(7)); }), "empty sequence");
-    EXPECT_EQ(failure_of([] {
+    EXPECT_EQ(failure_text<wheel::Error>([] { PrecomputedWheel(std::vector<Int>{}, Int(7)); }), "empty sequence");
+    EXPECT_EQ(failure_text<wheel::Error>([] { PrecomputedWheel(wheel::Slice<Int>(), Int(7)); }), "empty sequence");
+    EXPECT_EQ(failure_text<wheel::Error>([] {
                   PrecomputedWheel(std::vector<Int>{2, 0, 4}, Int(7));
               }),
               "gap 1 of the cycle is not positive: 0");
-    EXPECT_EQ(failure_of([] {
+    EXPECT_EQ(failure_text<wheel::Error>([] {
                   PrecomputedWheel(std::vector<Int>{2, 4, -6}, Int(7));
               }),
               "gap 2 of the cycle is not positive: -6");
@@ -147,11 +138,12 @@ TEST(PrecomputedWheel, RefusesWhatItCannotHold)
     const std::vector<Int> cycle{4, 2, 4, 2, 4, 6, 2, 6};
     const std::size_t bytes = 30 + 8 * sizeof(unsigned long);
     EXPECT_EQ(PrecomputedWheel(cycle, Int(7), bytes).table_bytes(), bytes);
-    EXPECT_EQ(failure_of([&] { PrecomputedWheel(cycle, Int(7), bytes - 1); }),
+    EXPECT_EQ(failure_text<wheel::Error>([&] { PrecomputedWheel(cycle, Int(7), bytes - 1); }),
               "a precomputed wheel of period sum 30 needs " + std::to_string(bytes) +
                   " bytes, more than the limit of " + std::to_string(bytes - 1) + " bytes");
     // A sum beyond any machine's memory is refused by the default limit before allocating.
-    const std::string refusal = failure_of([] { PrecomputedWheel(std::vector<Int>{power_of_ten(30)}, Int(7)); });
+    const std::string refusal =
+        failure_text<wheel::Error>([] { PrecomputedWheel(std::vector<Int>{power_of_ten(30)}, Int(7)); });
     EXPECT_EQ(refusal.rfind("a precomputed wheel of period sum 1000000000000000000000000000000 needs ", 0), 0U)
         << refusal;
 }

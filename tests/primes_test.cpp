@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "failure_text.hpp"
 #include "wheel/wheel.hpp"
 
 using wheel::Int;
@@ -82,12 +83,7 @@ TEST(IsDiv, Cases)
 TEST(IsDiv, ZeroDivisorReachedFails)
 {
     for (const std::vector<Int>& ds : {std::vector<Int>{2, 0}, std::vector<Int>{0, 7}}) {
-        try {
-            (void)wheel::isDiv(Int(7), ds);
-            ADD_FAILURE() << "no failure";
-        } catch (const wheel::Error& e) {
-            EXPECT_STREQ(e.what(), "divide by zero");
-        }
+        EXPECT_EQ(failure_text<wheel::Error>([&] { (void)wheel::isDiv(Int(7), ds); }), "divide by zero");
     }
 }
 

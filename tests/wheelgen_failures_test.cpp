@@ -164,6 +164,20 @@ TEST(WheelgenFailures, EachFailureIsOneLineStatusOneAndNoOutput)
     }
 }
 
+// Refused at once on a machine of any size; where the bound stops depends on its memory.
+TEST(WheelgenFailures, ACountTooLargeForMemoryIsRefused)
+{
+    const Outcome r = run({"wheelgen", "2147483647"});
+    const std::string begin =
+        "wheelgen: the count of base primes 2147483647 is too large: its gap cycle has more than ";
+    const std::string end = " gaps, which need more memory than this machine has\n";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    ASSERT_GT(r.err.size(), begin.size() + end.size());
+    EXPECT_EQ(r.err.substr(0, begin.size()), begin);
+    EXPECT_EQ(r.err.substr(r.err.size() - end.size()), end);
+}
+
 TEST(WheelgenFailures, TheProgramNameIsTheLastPartOfTheStartName)
 {
     const std::string text = ": the argument is not a readable number: \"x\"\n";
