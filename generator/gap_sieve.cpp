@@ -201,11 +201,12 @@ wheel::Seq<std::uint8_t> sieved_gaps(const std::vector<std::uint64_t>& base_prim
                                      std::uint64_t value_limit, std::function<void(std::size_t)> on_window)
 {
     // Five turns of the wheel, about what a gap-cycle search reads, sizes the patterns.
+    constexpr std::uint64_t cap = std::uint64_t{1} << 59;
     std::uint64_t turn = 1;
     for (const std::uint64_t p : base_primes) {
-        turn = turn > (std::uint64_t{1} << 60) / p ? std::uint64_t{1} << 60 : turn * p;
+        turn = turn > cap / p ? cap : turn * p;
     }
-    const std::uint64_t bytes_to_sieve = std::min<std::uint64_t>(turn, std::uint64_t{1} << 59) / numbers_per_byte * 5;
+    const std::uint64_t bytes_to_sieve = turn / numbers_per_byte * 5;
     auto sieve = std::make_shared<GapSieve>(base_primes, first_number, value_limit, bytes_to_sieve);
     return wheel::Seq<std::uint8_t>(
         [sieve, on_window = std::move(on_window)](wheel::Sink<std::uint8_t>& out, std::size_t want) {

@@ -1,8 +1,7 @@
 #include "generator/wheel_table.hpp"
 
-#include <unistd.h>
-
 #include <limits>
+#include <numeric>
 #include <string>
 
 #include "generator/failure.hpp"
@@ -13,6 +12,9 @@ namespace wheelgen {
 namespace {
 
 using wheel::Int;
+
+// Sums, limits and the sieve work in 64 bits and reach GMP as unsigned long.
+static_assert(sizeof(unsigned long) == sizeof(std::uint64_t));
 
 // The search reads five turns of the cycle; on the compact path each gap is one byte, and a
 // few MiB cover the output buffer, the sieve patterns and the chunk table.
@@ -87,36 +89,20 @@ WheelTable compact_table(std::vector<Int> base_primes, const Int& first_number, 
         });
     const wheel::Slice<std::uint8_t> period = wheel::get_period(gaps);
     // At most 2^56 gaps of at most 255 each: the sum fits 64 bits.
-    std::uint64_t sum = 0;
-    period.for_each_run([&sum](std::span<const std::uint8_t> run) {
-        for (const std::uint8_t gap : run) {
-            sum += gap;
-        }
-    });
-    Int period_sum;
-    mpz_import(period_sum.get_mpz_t(), 1, 1, sizeof sum, 0, 0, &sum);
-    return {std::move(base_primes), first_number, period, period_sum};
+    unsigned long sum = 0;
+    period.for_each_run(
+        [&sum](std::span<const std::uint8_t> run) { sum = std::accumulate(run.begin(), run.end(), sum); });
+    return {std::move(base_primes), first_number, period, Int(sum)};
 }
 
 } // namespace
-
-std::uint64_t physical_memory()
-{
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long page_size = ::sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || page_size <= 0) {
-        return std::numeric_limits<std::uint64_t>::max();
-    }
-    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
-}
 
 WheelTable wheel_table(std::int32_t count, std::uint64_t memory_limit, Progress* progress)
 {
     require_positive(count);
     // The cycle has the product of p - 1 over the base primes as its length; the bound grows
     // with each prime, so a hopeless count is refused after a few primes, not 2^31 of them.
-    Int limit;
-    mpz_import(limit.get_mpz_t(), 1, 1, sizeof memory_limit, 0, 0, &memory_limit);
+    const Int limit(static_cast<unsigned long>(memory_limit));
     const wheel::Seq<Int>& primes = wheel::primesList();
     Int cycle_length = 1;
     for (std::int32_t i = 0; i < count; ++i) {

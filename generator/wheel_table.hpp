@@ -19,9 +19,6 @@ struct WheelTable {
     wheel::Int period_sum;
 };
 
-/// Returns the bytes of physical memory of this machine.
-std::uint64_t physical_memory();
-
 /// Returns the wheel of the first `count` primes: the gap cycle that get_period finds in the
 /// gaps of the candidates. Takes the compact path (one byte per gap, candidates sieved on 64-bit
 /// integers) where its checks prove every value fits, the exact path otherwise. Before the

@@ -1,7 +1,6 @@
 #include "wheel/precomputed_wheel.hpp"
 
 #include <gmp.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -68,19 +67,6 @@ void check_gaps(std::span<const Int> cycle)
 }
 
 } // namespace
-
-std::size_t PrecomputedWheel::physical_memory()
-{
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long page_size = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || page_size <= 0) {
-        return std::numeric_limits<std::size_t>::max(); // unknown: the allocator decides
-    }
-    const auto pages_u = static_cast<std::size_t>(pages);
-    const auto page_size_u = static_cast<std::size_t>(page_size);
-    return pages_u > std::numeric_limits<std::size_t>::max() / page_size_u ? std::numeric_limits<std::size_t>::max()
-                                                                           : pages_u * page_size_u;
-}
 
 PrecomputedWheel::PrecomputedWheel(const Slice<Int>& cycle, Int first_number, std::size_t memory_limit)
     : PrecomputedWheel(std::span<const Int>(cycle.to_vector()), std::move(first_number), memory_limit)

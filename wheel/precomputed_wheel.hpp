@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "wheel/int.hpp"
+#include "wheel/physical_memory.hpp"
 #include "wheel/sequence.hpp"
 
 namespace wheel {
@@ -19,9 +20,6 @@ namespace wheel {
 /// that holds an index within the turn (4 bytes, about 2.8 MB in all, for the count-7 wheel).
 class PrecomputedWheel {
   public:
-    /// Returns the machine's physical memory in bytes, the default bound on a wheel's tables.
-    static std::size_t physical_memory();
-
     /// Builds the wheel of the gap cycle `cycle` starting at `first_number`, in time linear in
     /// the cycle's length and sum. Throws Error for an empty cycle, for a gap that is not
     /// positive, and for tables that would take more than `memory_limit` bytes.
