@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <span>
 #include <utility>
@@ -11,13 +10,32 @@ namespace wheelgen {
 
 namespace {
 
-// Bit i of sieve byte b stands for the odd number 1 + 16b + 2i. Every base prime above 2 clears
-// one bit in p of every run, so its marks repeat every p bytes, and the marks of a group of
-// primes with product q every q bytes: a window is the AND of one precomputed pattern per group.
+// Bit i of sieve byte b stands for the number span * b + residues[i]: the eight residues below
+// the span that the layout's own primes leave (2 alone: the odd numbers, 16 to a byte; 2 and 3:
+// 24 to a byte; 2, 3 and 5: 30 to a byte). Every other base prime p is prime to the span, so it
+// clears one bit per residue in every p bytes, and the marks of a group of primes with product q
+// repeat every q bytes: a window is the AND of one precomputed pattern per group. Thirty numbers
+// a byte instead of sixteen nearly halve the bytes a turn takes, and the reading of each byte
+// is what a turn's sieve spends its time on.
+struct Layout {
+    std::uint64_t span;
+    std::array<std::uint8_t, 8> residues;
+    std::size_t own_primes; // leading base primes that no bit stands for a multiple of
+};
+
+Layout layout_for(const std::vector<std::uint64_t>& base_primes)
+{
+    if (base_primes.size() >= 3 && base_primes[1] == 3 && base_primes[2] == 5) {
+        return {30, {1, 7, 11, 13, 17, 19, 23, 29}, 3};
+    }
+    if (base_primes.size() >= 2 && base_primes[1] == 3) {
+        return {24, {1, 5, 7, 11, 13, 17, 19, 23}, 2};
+    }
+    return {16, {1, 3, 5, 7, 9, 11, 13, 15}, base_primes.empty() ? 0U : 1U};
+}
 
 // 32 KiB keeps a window in the first-level cache while it is ANDed and then read bit by bit.
 constexpr std::size_t window_bytes = std::size_t{32} << 10;
-constexpr std::int64_t numbers_per_byte = 16;
 
 // Patterns up to 256 KiB stay in the second-level cache; smaller runs take smaller patterns,
 // since building one costs about as much as sieving its own length.
@@ -33,7 +51,7 @@ struct Pattern {
     std::vector<std::uint8_t> bytes;
 };
 
-Pattern make_pattern(std::span<const std::uint64_t> primes)
+Pattern make_pattern(std::span<const std::uint64_t> primes, const Layout& layout)
 {
     Pattern pattern{1, {0xff}};
     for (const std::uint64_t p : primes) {
@@ -42,9 +60,15 @@ Pattern make_pattern(std::span<const std::uint64_t> primes)
             std::copy_n(pattern.bytes.begin(), pattern.period,
                         longer.begin() + static_cast<std::ptrdiff_t>(copy * pattern.period));
         }
-        // 1 + 2j is a multiple of p exactly when j = (p - 1) / 2 (mod p).
-        for (std::uint64_t j = (p - 1) / 2; j < 8 * longer.size(); j += p) {
-            longer[j / 8] &= static_cast<std::uint8_t>(~(1U << (j % 8)));
+        for (std::size_t bit = 0; bit < 8; ++bit) {
+            // The first byte whose number at this bit p divides; then every p-th byte.
+            std::uint64_t first = 0;
+            while ((layout.span * first + layout.residues[bit]) % p != 0) {
+                ++first;
+            }
+            for (std::uint64_t b = first; b < longer.size(); b += p) {
+                longer[b] &= static_cast<std::uint8_t>(~(1U << bit));
+            }
         }
         pattern.period *= p;
         pattern.bytes = std::move(longer);
@@ -57,18 +81,18 @@ Pattern make_pattern(std::span<const std::uint64_t> primes)
     return pattern;
 }
 
-// Groups the odd base primes greedily, in ascending order, into patterns up to `limit` bytes.
-std::vector<Pattern> make_patterns(const std::vector<std::uint64_t>& base_primes, std::uint64_t limit)
+// Groups the base primes the layout leaves greedily, in ascending order, into patterns up to
+// `limit` bytes.
+std::vector<Pattern> make_patterns(const std::vector<std::uint64_t>& base_primes, const Layout& layout,
+                                   std::uint64_t limit)
 {
     std::vector<Pattern> patterns;
     std::vector<std::uint64_t> group;
     std::uint64_t product = 1;
-    for (const std::uint64_t p : base_primes) {
-        if (p == 2) {
-            continue; // the sieve holds odd numbers only
-        }
+    for (std::size_t k = layout.own_primes; k < base_primes.size(); ++k) {
+        const std::uint64_t p = base_primes[k];
         if (!group.empty() && product > limit / p) {
-            patterns.push_back(make_pattern(group));
+            patterns.push_back(make_pattern(group, layout));
             group.clear();
             product = 1;
         }
@@ -76,57 +100,67 @@ std::vector<Pattern> make_patterns(const std::vector<std::uint64_t>& base_primes
         product *= p;
     }
     if (!group.empty()) {
-        patterns.push_back(make_pattern(group));
+        patterns.push_back(make_pattern(group, layout));
     }
     return patterns;
 }
 
-// The candidates of one sieve byte: how many, the lowest and highest bit, and the gaps between
-// them (inner[1] .. inner[count - 1]; inner[0] is left for the gap into the byte).
+// The candidates of one sieve byte: the gaps between them (inner[1] .. inner[count - 1];
+// inner[0] is left for the gap into the byte), how many there are, the offset of the first from
+// the byte's base and the distance from the last to the next byte's base (the span when none).
 struct ByteGaps {
     std::array<std::uint8_t, 8> inner{};
-    std::int64_t count = 0;
-    std::int64_t first = 0;
-    std::int64_t last = 0;
+    std::uint8_t count = 0;
+    std::uint8_t lead = 0;
+    std::uint8_t tail = 0;
 };
 
-constexpr std::array<ByteGaps, 256> make_byte_gaps()
+std::array<ByteGaps, 256> make_byte_gaps(const Layout& layout)
 {
     std::array<ByteGaps, 256> table{};
     for (unsigned v = 0; v < 256; ++v) {
         ByteGaps& t = table[v];
-        for (int bit = 0; bit < 8; ++bit) {
+        std::uint8_t last = 0;
+        for (std::size_t bit = 0; bit < 8; ++bit) {
             if ((v >> bit & 1U) != 0) {
+                const std::uint8_t r = layout.residues[bit];
                 if (t.count == 0) {
-                    t.first = bit;
+                    t.lead = r;
                 } else {
-                    t.inner[static_cast<std::size_t>(t.count)] = static_cast<std::uint8_t>(2 * (bit - t.last));
+                    t.inner[t.count] = static_cast<std::uint8_t>(r - last);
                 }
-                t.last = bit;
+                last = r;
                 ++t.count;
             }
         }
+        t.tail = static_cast<std::uint8_t>(layout.span - (t.count != 0 ? last : 0));
     }
     return table;
 }
 
-constexpr std::array<ByteGaps, 256> byte_gaps = make_byte_gaps();
-
 class GapSieve {
   public:
     GapSieve(const std::vector<std::uint64_t>& base_primes, std::uint64_t first_number, std::uint64_t value_limit,
-             std::uint64_t bytes_to_sieve)
-        : patterns_(make_patterns(base_primes, pattern_limit(bytes_to_sieve))), window_(window_bytes),
-          next_byte_(first_number / numbers_per_byte), previous_(first_number), value_limit_(value_limit)
+             std::shared_ptr<GapStore> store)
+        : layout_(layout_for(base_primes)), byte_gaps_(make_byte_gaps(layout_)), window_(window_bytes),
+          store_(std::move(store)), next_byte_(first_number / layout_.span), previous_(first_number),
+          value_limit_(value_limit)
     {
-        gaps_.resize(8 * window_bytes); // a window holds at most one candidate per bit
+        // Five turns of the wheel, about what a gap-cycle search reads, size the patterns.
+        constexpr std::uint64_t cap = std::uint64_t{1} << 59;
+        std::uint64_t turn = 1;
+        for (const std::uint64_t p : base_primes) {
+            turn = turn > cap / p ? cap : turn * p;
+        }
+        patterns_ = make_patterns(base_primes, layout_, pattern_limit(turn / layout_.span * 5));
     }
 
-    // Sieves the next window and appends the gaps of its candidates.
+    // Sieves the next window and appends the complete chunks of gaps it yields.
     void sieve_window(wheel::Sink<std::uint8_t>& out)
     {
-        const std::uint64_t first_value = 1 + numbers_per_byte * next_byte_;
-        if (first_value >= value_limit_ || value_limit_ - first_value < numbers_per_byte * window_bytes) {
+        const std::uint64_t span = layout_.span;
+        const std::uint64_t first_value = span * next_byte_; // the base of the window's first byte
+        if (first_value >= value_limit_ || value_limit_ - first_value < span * window_bytes) {
             throw wheel::Error("the wheel's candidates outgrow 64-bit integers");
         }
         fill_window();
@@ -134,26 +168,37 @@ class GapSieve {
             clear_up_to(previous_, first_value);
         }
         // Byte by byte, with no branch on the data: the gaps inside a byte come from a table, and
-        // only the gap into the byte's first candidate depends on what came before. Measured on
-        // count 9: 0.35 ns per gap, against 1.4 ns for a bit-by-bit walk with countr_zero.
-        std::uint8_t* gap = gaps_.data();
+        // only the gap into the byte's first candidate depends on what came before. The gaps go
+        // straight into the store's staging chunk, which may take a few bytes past its end.
+        std::uint8_t* chunk = store_->staging().data();
+        std::uint8_t* gap = chunk + filled_;
         auto distance = static_cast<std::int64_t>(first_value - previous_); // from the last candidate
         std::uint64_t largest = 0;
         for (const std::uint8_t bits : window_) {
-            const ByteGaps& in_byte = byte_gaps[bits];
-            const auto lead = static_cast<std::uint64_t>(distance + 2 * in_byte.first);
+            const ByteGaps& in_byte = byte_gaps_[bits];
+            const auto lead = static_cast<std::uint64_t>(distance + in_byte.lead);
             std::memcpy(gap, in_byte.inner.data(), 8);
             *gap = static_cast<std::uint8_t>(lead);
             largest |= in_byte.count != 0 ? lead : 0;
             gap += in_byte.count;
-            distance = in_byte.count != 0 ? numbers_per_byte - 2 * in_byte.last : distance + numbers_per_byte;
+            distance = (in_byte.count != 0 ? 0 : distance) + in_byte.tail;
+            if (gap >= chunk + GapStore::chunk_size) [[unlikely]] {
+                // A gap above 255 must fail the run before its chunk is shared or read.
+                if (largest > 0xff) {
+                    throw wheel::Error("a gap of the wheel exceeds 255");
+                }
+                const auto spilled = static_cast<std::size_t>(gap - chunk) - GapStore::chunk_size;
+                out.adopt(store_->keep(spilled));
+                chunk = store_->staging().data();
+                gap = chunk + spilled;
+            }
         }
-        // One test per window: a gap above 255 sets a bit above the lowest eight in the OR of all.
+        // One test per chunk: a gap above 255 sets a bit above the lowest eight in the OR of all.
         if (largest > 0xff) {
             throw wheel::Error("a gap of the wheel exceeds 255");
         }
-        previous_ = first_value + numbers_per_byte * window_bytes - static_cast<std::uint64_t>(distance);
-        out.append(std::span<const std::uint8_t>(gaps_.data(), gap));
+        filled_ = static_cast<std::size_t>(gap - chunk);
+        previous_ = first_value + span * window_bytes - static_cast<std::uint64_t>(distance);
         next_byte_ += window_bytes;
     }
 
@@ -161,8 +206,12 @@ class GapSieve {
     // Clears the bits of the window's numbers up to `last`, which are not read again.
     void clear_up_to(std::uint64_t last, std::uint64_t first_value)
     {
-        for (std::uint64_t j = 0; first_value + 2 * j <= last; ++j) {
-            window_[j / 8] &= static_cast<std::uint8_t>(~(1U << (j % 8)));
+        for (std::size_t b = 0; b < window_bytes && first_value + layout_.span * b <= last; ++b) {
+            for (std::size_t bit = 0; bit < 8; ++bit) {
+                if (first_value + layout_.span * b + layout_.residues[bit] <= last) {
+                    window_[b] &= static_cast<std::uint8_t>(~(1U << bit));
+                }
+            }
         }
     }
 
@@ -187,9 +236,12 @@ class GapSieve {
         return pattern.bytes.data() + next_byte_ % pattern.period;
     }
 
+    Layout layout_;
+    std::array<ByteGaps, 256> byte_gaps_;
     std::vector<Pattern> patterns_;
     std::vector<std::uint8_t> window_;
-    std::vector<std::uint8_t> gaps_;
+    std::shared_ptr<GapStore> store_;
+    std::size_t filled_ = 0; // gaps in the store's staging chunk
     std::uint64_t next_byte_;
     std::uint64_t previous_;
     std::uint64_t value_limit_;
@@ -198,16 +250,13 @@ class GapSieve {
 } // namespace
 
 wheel::Seq<std::uint8_t> sieved_gaps(const std::vector<std::uint64_t>& base_primes, std::uint64_t first_number,
-                                     std::uint64_t value_limit, std::function<void(std::size_t)> on_window)
+                                     std::uint64_t value_limit, std::function<void(std::size_t)> on_window,
+                                     std::shared_ptr<GapStore> store)
 {
-    // Five turns of the wheel, about what a gap-cycle search reads, sizes the patterns.
-    constexpr std::uint64_t cap = std::uint64_t{1} << 59;
-    std::uint64_t turn = 1;
-    for (const std::uint64_t p : base_primes) {
-        turn = turn > cap / p ? cap : turn * p;
+    if (!store) {
+        store = std::make_shared<GapStore>();
     }
-    const std::uint64_t bytes_to_sieve = turn / numbers_per_byte * 5;
-    auto sieve = std::make_shared<GapSieve>(base_primes, first_number, value_limit, bytes_to_sieve);
+    auto sieve = std::make_shared<GapSieve>(base_primes, first_number, value_limit, std::move(store));
     return wheel::Seq<std::uint8_t>(
         [sieve, on_window = std::move(on_window)](wheel::Sink<std::uint8_t>& out, std::size_t want) {
             while (out.size() < want) {

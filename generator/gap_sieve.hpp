@@ -3,22 +3,25 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "generator/gap_store.hpp"
 #include "wheel/wheel.hpp"
 
 namespace wheelgen {
 
 /// Returns the gaps between the candidates from `first_number` upward that no base prime
 /// divides: the same sequence as rzn(nums(first_number, base primes)), on machine integers.
-/// The candidates are sieved window by window over the odd numbers and only their gaps are
-/// kept, one byte each; no candidate is stored. `on_window` hears the number of gaps produced
-/// after each window.
+/// The candidates are sieved window by window and only their gaps are kept, one byte each, in
+/// whole chunks of `store` (a new store when none is given), which holds repeated chunks once;
+/// no candidate is stored. `on_window` hears the number of gaps produced after each window.
 ///
 /// Requires base primes ascending from 2 and a first number that none of them divides. Throws
 /// wheel::Error rather than wrap when a gap exceeds 255 or a candidate reaches `value_limit`
 /// (at most 2^63); the caller bounds what it reads so that neither happens.
 wheel::Seq<std::uint8_t> sieved_gaps(const std::vector<std::uint64_t>& base_primes, std::uint64_t first_number,
-                                     std::uint64_t value_limit, std::function<void(std::size_t)> on_window = {});
+                                     std::uint64_t value_limit, std::function<void(std::size_t)> on_window = {},
+                                     std::shared_ptr<GapStore> store = nullptr);
 
 } // namespace wheelgen

@@ -16,12 +16,23 @@ using wheel::Int;
 // Sums, limits and the sieve work in 64 bits and reach GMP as unsigned long.
 static_assert(sizeof(unsigned long) == sizeof(std::uint64_t));
 
-// The search reads five turns of the cycle; on the compact path each gap is one byte, and a
-// few MiB cover the output buffer, the sieve patterns and the chunk table.
+// The search reads five turns of the cycle. On the compact path each gap is one byte, and the
+// gap store holds a chunk that repeats an earlier one only as a reference. The turns repeat
+// one another (x is a candidate exactly when x plus the product of the base primes is), so
+// the five take about the memory of one, plus a 16-byte reference per chunk of every turn (32
+// while the chunk table doubles) and the hash index of the distinct chunks. A few MiB cover
+// the output buffer, the sieve patterns and the store's last block.
 constexpr unsigned long turns_read = 5;
-constexpr unsigned long compact_bytes_per_gap = 1;
 constexpr unsigned long exact_bytes_per_gap = 100; // two GMP integers, a candidate and a gap
 constexpr unsigned long fixed_overhead = 16UL << 20;
+
+Int compact_bytes(const Int& cycle_length)
+{
+    const unsigned long chunk = GapStore::chunk_size;
+    const unsigned long per_reference = 32;
+    const unsigned long per_index_entry = 64;
+    return cycle_length + (turns_read * per_reference + per_index_entry) * cycle_length / chunk;
+}
 
 Failure too_large(std::int32_t count, const std::string& gaps)
 {
@@ -107,7 +118,7 @@ WheelTable wheel_table(std::int32_t count, std::uint64_t memory_limit, Progress*
     Int cycle_length = 1;
     for (std::int32_t i = 0; i < count; ++i) {
         cycle_length *= primes[static_cast<std::size_t>(i)] - 1;
-        if (turns_read * compact_bytes_per_gap * cycle_length + fixed_overhead > limit) {
+        if (compact_bytes(cycle_length) + fixed_overhead > limit) {
             throw too_large(count, i + 1 == count ? cycle_length.get_str() : "more than " + cycle_length.get_str());
         }
     }

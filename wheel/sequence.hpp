@@ -26,18 +26,20 @@ template <std::semiregular T> class Sink;
 
 namespace detail {
 
-// Elements live in fixed chunks of about 64 KiB that never move, so a reference to an
+// Elements live in fixed chunks of about a page that never move, so a reference to an
 // element stays valid for the life of the sequence and growing never copies what exists.
+// A producer may hand over a complete chunk whose storage other chunks share (Sink::adopt):
+// long sequences that repeat themselves can then hold each repeated stretch once.
 template <std::semiregular T> class SeqStore {
   public:
     using Producer = std::function<void(Sink<T>&, std::size_t)>;
 
     static constexpr std::size_t chunk_size =
-        std::max<std::size_t>(16, std::bit_floor((std::size_t{1} << 16) / sizeof(T)));
+        std::max<std::size_t>(16, std::bit_floor((std::size_t{1} << 12) / sizeof(T)));
     static constexpr int chunk_shift = std::countr_zero(chunk_size);
     static constexpr std::size_t chunk_mask = chunk_size - 1;
 
-    std::vector<std::unique_ptr<T[]>> chunks;
+    std::vector<std::shared_ptr<T[]>> chunks;
     std::size_t size = 0;
     bool ended = false;
     bool producing = false;
@@ -49,7 +51,7 @@ template <std::semiregular T> class SeqStore {
     std::span<T> room()
     {
         if ((size >> chunk_shift) == chunks.size()) {
-            chunks.push_back(std::make_unique_for_overwrite<T[]>(chunk_size));
+            chunks.push_back(std::make_shared_for_overwrite<T[]>(chunk_size));
         }
         return {&chunks.back()[size & chunk_mask], chunk_size - (size & chunk_mask)};
     }
@@ -90,6 +92,19 @@ template <std::semiregular T> class Sink {
 
     /// Appends the first n elements written into room().
     void commit(std::size_t n) { store_.size += n; }
+
+    /// Appends a whole chunk of chunk_size elements without copying it, where the elements
+    /// appended so far fill whole chunks. The storage must not change afterwards; other chunks,
+    /// of this or other sequences, may share it.
+    void adopt(std::shared_ptr<T[]> chunk)
+    {
+        if ((store_.size & detail::SeqStore<T>::chunk_mask) != 0) {
+            throw Error("a whole chunk was appended after a part of one");
+        }
+        store_.chunks.resize(store_.size >> detail::SeqStore<T>::chunk_shift); // drops unused room
+        store_.chunks.push_back(std::move(chunk));
+        store_.size += detail::SeqStore<T>::chunk_size;
+    }
 
     /// Ends the sequence: no element follows those appended so far.
     void end() { store_.ended = true; }
@@ -263,13 +278,17 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
                 return false;
             }
         }
-        a += near;
-        b += near;
-        n -= near;
+        return equal_runs(*this, a + near, *this, b + near, n - near);
+    }
+
+    /// Returns whether the n produced elements of xs from a equal those of ys from b, in order.
+    /// Runs that sit at the same place of the same storage are equal without being read.
+    [[nodiscard]] static bool equal_runs(const Seq& xs, std::size_t a, const Seq& ys, std::size_t b, std::size_t n)
+    {
         while (n > 0) {
-            const std::span<const T> left = run(a, n);
-            const std::span<const T> right = run(b, left.size());
-            if (!std::equal(right.begin(), right.end(), left.begin())) {
+            const std::span<const T> left = xs.run(a, n);
+            const std::span<const T> right = ys.run(b, left.size());
+            if (right.data() != left.data() && !std::equal(right.begin(), right.end(), left.begin())) {
                 return false;
             }
             a += right.size();
@@ -332,7 +351,7 @@ template <std::semiregular T> class Slice : public std::ranges::view_base {
     /// Slices are equal when they have the same length and equal elements in the same order.
     friend bool operator==(const Slice& a, const Slice& b)
     {
-        return a.length_ == b.length_ && std::equal(a.begin(), a.end(), b.begin());
+        return a.length_ == b.length_ && Seq<T>::equal_runs(a.seq_, a.offset_, b.seq_, b.offset_, a.length_);
     }
 
   private:

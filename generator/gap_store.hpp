@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "wheel/sequence.hpp"
+
+namespace wheelgen {
+
+/// Storage for the chunks of a gap sequence that holds each distinct complete chunk once.
+///
+/// A producer writes the next chunk into staging() and hands it to keep(), which looks for a
+/// chunk already held with the same bytes and returns that one, or else holds the new chunk.
+/// The search is by content alone: the chunk after the last one matched is tried first (a
+/// sequence that repeats itself matches chunk after chunk), then a hash of the bytes, and a
+/// chunk is shared only after a full byte comparison, so a single differing byte keeps a chunk
+/// on its own.
+///
+/// Held chunks are carved from large blocks, so that what stays allocated is faulted in a few
+/// huge pages at a time; a chunk that turned out to be a copy leaves its staging room to the
+/// next one, which therefore touches no new memory.
+class GapStore {
+  public:
+    static constexpr std::size_t chunk_size = wheel::detail::SeqStore<std::uint8_t>::chunk_size;
+    /// Bytes that staging() may be written beyond its end; keep() carries them into the next
+    /// staging room, so a writer may spill up to this much of the next chunk.
+    static constexpr std::size_t spill = 64;
+
+    using Hash = std::function<std::uint64_t(std::span<const std::uint8_t>)>;
+
+    /// A store that finds twins by content_hash, or by `hash` where a test needs collisions.
+    explicit GapStore(Hash hash = content_hash);
+
+    /// The room for the next chunk: chunk_size bytes plus `spill` more.
+    [[nodiscard]] std::span<std::uint8_t> staging() const { return {staging_, chunk_size + spill}; }
+
+    /// Takes the chunk written into staging() and returns the storage that holds its bytes; the
+    /// `spilled` bytes written after it become the first of the next staging room.
+    std::shared_ptr<std::uint8_t[]> keep(std::size_t spilled = 0);
+
+    /// The number of distinct chunks held.
+    [[nodiscard]] std::size_t distinct_chunks() const { return held_.size(); }
+    /// The number of chunks kept, copies included.
+    [[nodiscard]] std::size_t kept_chunks() const { return kept_; }
+
+    /// A fast 64-bit hash of a chunk's bytes.
+    static std::uint64_t content_hash(std::span<const std::uint8_t> bytes);
+
+  private:
+    static constexpr std::size_t no_chunk = SIZE_MAX;
+
+    [[nodiscard]] bool same_bytes(std::size_t held) const;
+    std::size_t find_twin(std::uint64_t hash) const;
+    void hold(std::uint64_t hash);
+    void next_staging(std::size_t spilled);
+
+    Hash hash_;
+    std::vector<std::shared_ptr<std::uint8_t[]>> held_;
+    std::unordered_multimap<std::uint64_t, std::size_t> by_hash_;
+    std::shared_ptr<std::uint8_t[]> block_;
+    std::size_t block_bytes_ = 0;
+    std::size_t block_used_ = 0;
+    std::uint8_t* staging_ = nullptr;
+    std::size_t hint_ = no_chunk;
+    std::size_t kept_ = 0;
+};
+
+} // namespace wheelgen
