@@ -150,9 +150,9 @@ struct Decoded {
 // Writes the gaps of the sieve bytes from `bits` on until `end` or until the gaps reach `full`,
 // the last byte's at most 8 bytes past it. Byte by byte, with no branch on the data: the gaps
 // inside a byte come from the table, and only the gap into the byte's first candidate depends
-// on what came before. Measured on count 8: 0.35 ns per gap. A function of its own keeps the
-// loop's state in registers; inside the producer, the distance chain spilled to the stack and
-// cost three times as much.
+// on what came before. A function of its own keeps the loop's state in registers: inlined into
+// the producer, the distance spilled to the stack, and five turns of count 8 took 5.3 ms
+// instead of 4.5 ms.
 [[gnu::noinline]] Decoded decode(Decoded at, const std::uint8_t* end, const ByteGaps* table, const std::uint8_t* full)
 {
     const std::uint8_t* bits = at.bits;

@@ -101,8 +101,10 @@ WheelTable compact_table(std::vector<Int> base_primes, const Int& first_number, 
     const wheel::Slice<std::uint8_t> period = wheel::get_period(gaps);
     // At most 2^56 gaps of at most 255 each: the sum fits 64 bits.
     unsigned long sum = 0;
-    period.for_each_run(
-        [&sum](std::span<const std::uint8_t> run) { sum = std::accumulate(run.begin(), run.end(), sum); });
+    // A run is one chunk at most, whose sum fits 32 bits: the narrow sum vectorizes.
+    period.for_each_run([&sum](std::span<const std::uint8_t> run) {
+        sum += std::accumulate(run.begin(), run.end(), std::uint32_t{0});
+    });
     return {std::move(base_primes), first_number, period, Int(sum)};
 }
 

@@ -74,6 +74,45 @@ TEST(CompactPath, RefusesToOutgrowItsIntegers)
     EXPECT_THROW((void)gaps[400000], wheel::Error);
 }
 
+TEST(CompactPath, NoCandidateReachesTheValueLimit)
+{
+    // Reads gaps until the sieve refuses: every candidate produced stays below the limit, and the
+    // refusal comes within a window (under 2^20 numbers) and a chunk of gaps of it. A first
+    // number at or beyond the limit is refused before any gap, also where the first sieve byte
+    // starts below the limit or far below the first number.
+    struct Case {
+        std::vector<std::uint64_t> primes;
+        std::uint64_t first_number;
+        std::uint64_t value_limit;
+    };
+    const std::vector<Case> cases = {
+        {{2}, 3, std::uint64_t{1} << 22},
+        {{2, 3}, 5, 3000007},
+        {{2, 3, 5, 7}, 11, std::uint64_t{1} << 24},
+        {{2, 3, 5}, 7, 7},
+        {{2, 3, 5}, 1000003, 1000},
+        {{2, 3, 5}, 1000003, 1000003},
+    };
+    constexpr std::uint64_t margin = std::uint64_t{1} << 21;
+    for (const Case& c : cases) {
+        const wheel::Seq<std::uint8_t> gaps = wheelgen::sieved_gaps(c.primes, c.first_number, c.value_limit);
+        std::uint64_t candidate = c.first_number;
+        std::size_t i = 0;
+        const std::string failure = failure_text<wheel::Error>([&] {
+            for (;; ++i) {
+                candidate += gaps[i];
+                ASSERT_LT(candidate, c.value_limit) << "gap " << i;
+            }
+        });
+        EXPECT_EQ(failure, "the wheel's candidates outgrow 64-bit integers") << c.first_number;
+        if (c.first_number >= c.value_limit) {
+            EXPECT_EQ(i, 0U) << c.first_number << " against " << c.value_limit;
+        } else {
+            EXPECT_GE(candidate + margin, c.value_limit) << c.first_number;
+        }
+    }
+}
+
 TEST(MemoryBound, RefusesAtOnceWhatCannotFit)
 {
     EXPECT_EQ(refusal(11, 24 * gib), "the count of base primes 11 is too large: its gap cycle has 30656102400 gaps, "

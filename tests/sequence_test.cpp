@@ -130,3 +130,44 @@ TEST(Sequence, ReadingItselfWhileProducingFails)
     });
     EXPECT_THROW((void)(*self)[0], wheel::Error);
 }
+
+TEST(Sequence, AdoptedChunksShareStorageAndCompareByIt)
+{
+    // Three chunks, the first and third one storage; the second differs from it in its last byte.
+    constexpr std::size_t n = wheel::detail::SeqStore<std::uint8_t>::chunk_size;
+    const std::shared_ptr<std::uint8_t[]> shared = std::make_shared<std::uint8_t[]>(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        shared[i] = static_cast<std::uint8_t>(i % 7);
+    }
+    const Seq<std::uint8_t> xs([shared](Sink<std::uint8_t>& out, std::size_t) {
+        if (out.size() == n) {
+            const std::span<std::uint8_t> room = out.room();
+            std::copy_n(shared.get(), n, room.begin());
+            room[n - 1] ^= 1;
+            out.commit(n);
+        } else {
+            out.adopt(shared);
+        }
+        if (out.size() == 3 * n) {
+            out.end();
+        }
+    });
+    EXPECT_EQ(xs.extent(4 * n), 3 * n);
+    EXPECT_EQ(&xs[0], &xs[2 * n]);
+    EXPECT_TRUE(xs.equal(0, 2 * n, n));
+    EXPECT_FALSE(xs.equal(0, n, n));
+    EXPECT_FALSE(xs.equal(1, 2 * n, n - 1)) << "same storage at another place is not the same run";
+    EXPECT_TRUE(xs.slice(3, n - 3) == xs.slice(2 * n + 3, n - 3));
+    EXPECT_FALSE(xs.slice(0, n) == xs.slice(n, n));
+    EXPECT_FALSE(xs.slice(0, n) == xs.slice(1, n));
+}
+
+TEST(Sequence, AdoptingAfterAPartOfAChunkFails)
+{
+    constexpr std::size_t n = wheel::detail::SeqStore<std::uint8_t>::chunk_size;
+    const Seq<std::uint8_t> xs([](Sink<std::uint8_t>& out, std::size_t) {
+        out.push(1);
+        out.adopt(std::make_shared<std::uint8_t[]>(n));
+    });
+    EXPECT_THROW((void)xs[0], wheel::Error);
+}

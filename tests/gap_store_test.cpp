@@ -1,0 +1,169 @@
+// The store that holds equal chunks of gaps once: what it shares, what it keeps apart, and that
+// the gaps read through it are the gaps written.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "failure_text.hpp"
+#include "generator/gap_sieve.hpp"
+#include "generator/gap_store.hpp"
+#include "wheel/wheel.hpp"
+
+using wheelgen::GapStore;
+
+namespace {
+
+constexpr std::size_t chunk = GapStore::chunk_size;
+
+// The sequence of `bytes` (whole chunks), each chunk written into the store and adopted.
+wheel::Seq<std::uint8_t> stored(const std::vector<std::uint8_t>& bytes, const std::shared_ptr<GapStore>& store)
+{
+    return wheel::Seq<std::uint8_t>([bytes, store](wheel::Sink<std::uint8_t>& out, std::size_t) {
+        if (out.size() == bytes.size()) {
+            out.end();
+            return;
+        }
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(out.size()), chunk, store->staging().begin());
+        out.adopt(store->keep());
+    });
+}
+
+std::vector<std::uint8_t> random_bytes(std::size_t n, std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::vector<std::uint8_t> bytes(n);
+    for (std::uint8_t& b : bytes) {
+        b = static_cast<std::uint8_t>(random() % 6 * 2 + 2); // gap-like: 2, 4, ..., 12
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> copies(const std::vector<std::uint8_t>& unit, std::size_t n)
+{
+    std::vector<std::uint8_t> all;
+    for (std::size_t k = 0; k < n; ++k) {
+        all.insert(all.end(), unit.begin(), unit.end());
+    }
+    return all;
+}
+
+std::vector<std::uint8_t> read_all(const wheel::Seq<std::uint8_t>& xs)
+{
+    const std::size_t n = xs.extent(SIZE_MAX);
+    return xs.slice(0, n).to_vector();
+}
+
+// The gap cycle that get_period finds, or the text of its failure.
+std::string search(const wheel::Seq<std::uint8_t>& xs)
+{
+    return failure_text<wheel::Error>([&] {
+        const wheel::Slice<std::uint8_t> period = wheel::get_period(xs);
+        throw wheel::Error("cycle of " + std::to_string(period.size()) + " starting " + std::to_string(period[0]) +
+                           " " + std::to_string(period[1]));
+    });
+}
+
+// Gaps of the numbers from `first` upward that no base prime divides, by trial division.
+std::vector<std::uint8_t> trial_division_gaps(const std::vector<std::uint64_t>& primes, std::uint64_t first,
+                                              std::size_t n)
+{
+    std::vector<std::uint8_t> gaps;
+    gaps.reserve(n);
+    std::uint64_t previous = first;
+    for (std::uint64_t x = first + 1; gaps.size() < n; ++x) {
+        bool candidate = true;
+        for (const std::uint64_t p : primes) {
+            candidate = candidate && x % p != 0;
+        }
+        if (candidate) {
+            gaps.push_back(static_cast<std::uint8_t>(x - previous));
+            previous = x;
+        }
+    }
+    return gaps;
+}
+
+} // namespace
+
+TEST(GapStore, HoldsTheTurnsOfAWheelOnce)
+{
+    // Count 8: a turn of 2 * 4 * 6 * 10 * 12 * 16 * 18 = 1658880 gaps, 405 chunks exactly, and
+    // x is a candidate exactly when x + 9699690 is, so every later turn repeats the first.
+    const std::vector<std::uint64_t> primes = {2, 3, 5, 7, 11, 13, 17, 19};
+    constexpr std::size_t turn = 1658880;
+    auto store = std::make_shared<GapStore>();
+    // The limit, some 14 turns of numbers, ends a search that a faulty store would keep from
+    // ever finding the cycle.
+    const wheel::Seq<std::uint8_t> gaps = wheelgen::sieved_gaps(primes, 23, std::uint64_t{1} << 27, {}, store);
+    const wheel::Slice<std::uint8_t> period = wheel::get_period(gaps);
+    EXPECT_EQ(period.size(), turn);
+    EXPECT_GE(store->kept_chunks(), 5 * turn / chunk);
+    EXPECT_LE(store->distinct_chunks(), turn / chunk);
+    // Shared chunks must still read as the gaps a plain count gives, in every turn.
+    const std::vector<std::uint8_t> expected = trial_division_gaps(primes, 23, 5 * turn);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(gaps[i], expected[i]) << "gap " << i;
+    }
+}
+
+TEST(GapStore, KeepsAChangedCopyWhole)
+{
+    // Five copies of a two-chunk period, one byte changed in the fourth: at the first byte of a
+    // chunk, inside one and at the last byte of the copy.
+    const std::vector<std::uint8_t> unit = random_bytes(2 * chunk, 1);
+    for (const std::size_t changed : {std::size_t{0}, std::size_t{777}, chunk, 2 * chunk - 1}) {
+        std::vector<std::uint8_t> bytes = copies(unit, 5);
+        bytes[3 * unit.size() + changed] ^= 0x40;
+        auto store = std::make_shared<GapStore>();
+        const wheel::Seq<std::uint8_t> xs = stored(bytes, store);
+        EXPECT_EQ(read_all(xs), bytes) << changed;
+        EXPECT_EQ(store->distinct_chunks(), 3U) << changed; // the period's two and the changed one
+        EXPECT_EQ(search(xs), search(wheel::Seq<std::uint8_t>(bytes))) << changed;
+        // Five copies of the changed stretch do repeat, so both searches find the same cycle.
+        const std::vector<std::uint8_t> repeated = copies(bytes, 5);
+        const std::string found = search(stored(repeated, std::make_shared<GapStore>()));
+        EXPECT_EQ(found, search(wheel::Seq<std::uint8_t>(repeated))) << changed;
+        EXPECT_EQ(found.rfind("cycle of " + std::to_string(bytes.size()) + " ", 0), 0U) << found;
+    }
+}
+
+TEST(GapStore, ACollisionOfHashesSharesOnlyEqualBytes)
+{
+    // Every chunk hashes alike; twins must still be told apart by their bytes.
+    auto store = std::make_shared<GapStore>([](std::span<const std::uint8_t>) { return std::uint64_t{42}; });
+    const std::vector<std::uint8_t> a = random_bytes(chunk, 2);
+    const std::vector<std::uint8_t> b = random_bytes(chunk, 3);
+    std::vector<std::uint8_t> b_changed = b;
+    b_changed[chunk / 2] ^= 1;
+    std::vector<std::uint8_t> bytes;
+    using Part = const std::vector<std::uint8_t>*;
+    for (const Part part : std::initializer_list<Part>{&a, &b, &b_changed, &a, &b_changed, &b}) {
+        bytes.insert(bytes.end(), part->begin(), part->end());
+    }
+    const wheel::Seq<std::uint8_t> xs = stored(bytes, store);
+    EXPECT_EQ(read_all(xs), bytes);
+    EXPECT_EQ(store->distinct_chunks(), 3U);
+    EXPECT_EQ(store->kept_chunks(), 6U);
+    EXPECT_EQ(xs.run(0, chunk).data(), xs.run(3 * chunk, chunk).data());
+    EXPECT_NE(xs.run(chunk, chunk).data(), xs.run(2 * chunk, chunk).data());
+}
+
+TEST(GapStore, SpilledBytesStartTheNextChunk)
+{
+    // A writer that runs past the chunk's end carries the excess into the next one: when the
+    // chunk is new (within a block and across to a new one) and when it repeats one held.
+    GapStore store;
+    for (std::uint32_t k = 0; k < 200; ++k) {
+        const std::vector<std::uint8_t> bytes = random_bytes(chunk + 3, k % 100);
+        std::copy(bytes.begin(), bytes.end(), store.staging().begin());
+        (void)store.keep(3);
+        ASSERT_TRUE(std::equal(bytes.end() - 3, bytes.end(), store.staging().begin())) << k;
+    }
+    EXPECT_EQ(store.distinct_chunks(), 100U);
+    EXPECT_EQ(store.kept_chunks(), 200U);
+}
