@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Times whole wheelgen runs for counts 6 to 9 (and 10 with --with-10), standard output to
-# /dev/null: wall time by hyperfine, peak memory by /usr/bin/time -v. Writes the table into
-# BENCHMARKS.md between its generator markers, with the machine's core count and the date.
+# Times whole wheelgen runs for counts 7 to 9 (and 10 with --with-10), standard output to
+# /dev/null, for this tree's binary and, in the same run, for the previous release's binary
+# built from its commit in a temporary worktree: wall time by hyperfine (medians), peak memory
+# by /usr/bin/time -v. Writes the table into BENCHMARKS.md between its generator markers, with
+# the machine's core count, its load and the date.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-counts=(6 7 8 9)
+previous=b89823d # the previous release: five turns of gaps held as copies
+counts=(7 8 9)
 if [ "${1:-}" = "--with-10" ]; then
   counts+=(10)
 fi
@@ -15,35 +18,52 @@ cmake --preset release >/dev/null
 cmake --build --preset release --target wheelgen >/dev/null
 wheelgen=build/release/generator/wheelgen
 
-declare -A target_time=([6]="" [7]="≤ 5 ms" [8]="≤ 50 ms" [9]="≤ 1 s" [10]="≤ 30 s")
-declare -A target_memory=([6]="" [7]="≤ 10 MB" [8]="≤ 30 MB" [9]="≤ 250 MB" [10]="≤ 6 GB")
-# Gaps the search reads: five turns of the cycle, the product of p - 1 over the base primes.
-declare -A cycle=([6]=5760 [7]=92160 [8]=1658880 [9]=36495360 [10]=1021870080)
+scratch=$(mktemp -d)
+json="$scratch/result.json"
+trap 'git worktree remove --force "$scratch/previous" >/dev/null 2>&1 || true; rm -rf "$scratch"' EXIT
+git worktree add --detach "$scratch/previous" "$previous" >/dev/null 2>&1
+cmake -S "$scratch/previous" -B "$scratch/build" -DCMAKE_BUILD_TYPE=Release -DWHEEL_BUILD_TESTS=OFF \
+  -DWHEEL_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$scratch/build" --target wheelgen -j3 >/dev/null
+old_wheelgen="$scratch/build/generator/wheelgen"
 
-json=$(mktemp)
-trap 'rm -f "$json"' EXIT
+declare -A target_time=([7]="≤ 5 ms" [8]="≤ 20 ms" [9]="≤ 0.25 s" [10]="≤ 6 s")
+declare -A target_memory=([7]="≤ 10 MB" [8]="≤ 8 MB" [9]="≤ 50 MB" [10]="≤ 1.2 GB")
+# Gaps the search reads: five turns of the cycle, the product of p - 1 over the base primes.
+declare -A cycle=([7]=92160 [8]=1658880 [9]=36495360 [10]=1021870080)
+declare -A runs=([7]=30 [8]=30 [9]=10 [10]=5)
+
+load_before=$(cut -d' ' -f1 /proc/loadavg)
+# Prints "median-seconds peak-kB" for one binary and count.
+measure() {
+  hyperfine -N --warmup 1 --runs "${runs[$2]}" --output=null --export-json "$json" "$1 $2" >/dev/null
+  local median peak_kb
+  median=$(jq '.results[0].median' "$json")
+  peak_kb=$(/usr/bin/time -v "$1" "$2" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}')
+  echo "$median $peak_kb"
+}
 rows=""
 for count in "${counts[@]}"; do
-  runs=30
-  [ "$count" -ge 9 ] && runs=5
-  [ "$count" -ge 10 ] && runs=2
-  hyperfine -N --warmup 1 --runs "$runs" --output=null --export-json "$json" "$wheelgen $count" >/dev/null
-  mean=$(jq '.results[0].mean' "$json")
-  sigma=$(jq '.results[0].stddev // 0' "$json")
-  peak_kb=$(/usr/bin/time -v "$wheelgen" "$count" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}')
-  rows+=$(awk -v c="$count" -v m="$mean" -v s="$sigma" -v kb="$peak_kb" -v g="${cycle[$count]}" \
-    -v tt="${target_time[$count]}" -v tm="${target_memory[$count]}" 'BEGIN {
-      t = m >= 1 ? sprintf("%.2f s ± %.2f", m, s) : sprintf("%.1f ms ± %.1f", m * 1000, s * 1000);
-      mem = kb >= 1048576 ? sprintf("%.2f GB", kb * 1024 / 1e9) : sprintf("%.1f MB", kb * 1024 / 1e6);
-      printf "| %d | %s | %s | %s | %s | %.2f |\n", c, t, tt, mem, tm, m * 1e9 / (5 * g) }')
+  read -r old_time old_kb < <(measure "$old_wheelgen" "$count")
+  read -r new_time new_kb < <(measure "$wheelgen" "$count")
+  rows+=$(awk -v c="$count" -v g="${cycle[$count]}" -v ot="$old_time" -v okb="$old_kb" -v nt="$new_time" \
+    -v nkb="$new_kb" -v tt="${target_time[$count]}" -v tm="${target_memory[$count]}" '
+    function t(s) { return s >= 1 ? sprintf("%.2f s", s) : sprintf("%.1f ms", s * 1000) }
+    function m(kb) { return kb >= 1048576 ? sprintf("%.2f GB", kb * 1024 / 1e9) : sprintf("%.1f MB", kb * 1024 / 1e6) }
+    BEGIN {
+      printf "| %d | %s | %.2f | %s | %s | %.2f | %s | %s | %s |\n", c, t(ot), ot * 1e9 / (5 * g), m(okb),
+        t(nt), nt * 1e9 / (5 * g), m(nkb), tt, tm }')
   rows+=$'\n'
 done
+load_after=$(cut -d' ' -f1 /proc/loadavg)
 
 table="Measured $(date -u +%Y-%m-%d) on $(nproc) cores ($(lscpu | awk -F': +' '/Model name/ {print $2; exit}')), \
-release build, \`bench/run_benchmarks.sh${1:+ $1}\`; standard output to /dev/null.
+release build, \`bench/run_benchmarks.sh${1:+ $1}\`; standard output to /dev/null; medians of \
+${runs[7]} runs (${runs[9]} at count 9, ${runs[10]} at count 10); load average ${load_before} before, \
+${load_after} after. \"Previous\" is the binary of commit ${previous}, measured in the same run.
 
-| count | wall time (mean ± σ) | target | peak memory | target | ns per gap read |
-|---|---|---|---|---|---|
+| count | previous: time | ns per gap read | peak memory | now: time | ns per gap read | peak memory | target time | target memory |
+|---|---|---|---|---|---|---|---|---|
 ${rows}"
 
 touch BENCHMARKS.md
