@@ -121,3 +121,28 @@ TEST(OutArray, RendersWithCommasBetween)
     EXPECT_EQ(text, "7,1000000000000000000000000000000,0,12");
     EXPECT_THROW(wheelgen::out_array(std::vector<Int>{}, out), wheelgen::Failure);
 }
+
+TEST(OutArray, RendersLongByteCyclesLikeShortOnes)
+{
+    // Every byte value, in an order that puts each beside many others, at even and odd offsets
+    // and across chunk boundaries; long enough (and one odd element more) for the two-at-a-time
+    // path. Expected: the decimal texts joined by commas, written one by one.
+    std::vector<std::uint8_t> bytes((std::size_t{1} << 20) + 1);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>((i * 37 + i / 256) % 256);
+    }
+    for (const std::size_t length : {bytes.size(), bytes.size() - 1, std::size_t{5}}) {
+        std::string expected;
+        for (std::size_t i = 0; i < length; ++i) {
+            if (i > 0) {
+                expected.push_back(',');
+            }
+            expected.append(std::to_string(bytes[i]));
+        }
+        std::string text;
+        wheelgen::Output out([&text](std::string_view part) { text.append(part); });
+        wheelgen::out_array(wheel::Seq<std::uint8_t>(bytes).slice(0, length), out);
+        out.flush();
+        EXPECT_EQ(text, expected) << length;
+    }
+}
