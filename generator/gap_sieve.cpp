@@ -159,14 +159,20 @@ struct Decoded {
     std::uint8_t* gap = at.gap;
     std::int64_t distance = at.distance;
     std::uint64_t largest = at.largest;
-    for (; bits != end && gap < full; ++bits) {
-        const ByteGaps in_byte = table[*bits];
-        const auto lead = static_cast<std::uint64_t>(distance + in_byte.lead);
-        std::memcpy(gap, in_byte.inner.data(), 8);
-        *gap = static_cast<std::uint8_t>(lead);
-        largest |= in_byte.count != 0 ? lead : 0;
-        gap += in_byte.count;
-        distance = (in_byte.count != 0 ? 0 : distance) + in_byte.tail;
+    while (bits != end && gap < full) {
+        // A byte adds at most 8 gaps: this many bytes cannot carry the gaps past `full` before
+        // the last of them, so the inner loop tests nothing but its end.
+        const auto unchecked = std::max<std::ptrdiff_t>(1, (full - gap) / 8);
+        const std::uint8_t* const stop = bits + std::min(unchecked, end - bits);
+        for (; bits != stop; ++bits) {
+            const ByteGaps in_byte = table[*bits];
+            const auto lead = static_cast<std::uint64_t>(distance + in_byte.lead);
+            std::memcpy(gap, in_byte.inner.data(), 8);
+            *gap = static_cast<std::uint8_t>(lead);
+            largest |= in_byte.count != 0 ? lead : 0;
+            gap += in_byte.count;
+            distance = (in_byte.count != 0 ? 0 : distance) + in_byte.tail;
+        }
     }
     return {bits, gap, distance, largest};
 }
