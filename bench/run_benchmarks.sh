@@ -49,7 +49,7 @@ for count in "${counts[@]}"; do
   rows+=$(awk -v c="$count" -v g="${cycle[$count]}" -v ot="$old_time" -v okb="$old_kb" -v nt="$new_time" \
     -v nkb="$new_kb" -v tt="${target_time[$count]}" -v tm="${target_memory[$count]}" '
     function t(s) { return s >= 1 ? sprintf("%.2f s", s) : sprintf("%.1f ms", s * 1000) }
-    function m(kb) { return kb >= 1048576 ? sprintf("%.2f GB", kb * 1024 / 1e9) : sprintf("%.1f MB", kb * 1024 / 1e6) }
+    function m(kb) { return kb * 1024 >= 1e9 ? sprintf("%.2f GB", kb * 1024 / 1e9) : sprintf("%.1f MB", kb * 1024 / 1e6) }
     BEGIN {
       printf "| %d | %s | %.2f | %s | %s | %.2f | %s | %s | %s |\n", c, t(ot), ot * 1e9 / (5 * g), m(okb),
         t(nt), nt * 1e9 / (5 * g), m(nkb), tt, tm }')

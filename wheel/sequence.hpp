@@ -26,8 +26,10 @@ template <std::semiregular T> class Sink;
 
 namespace detail {
 
-// Elements live in fixed chunks of about a page that never move, so a reference to an
-// element stays valid for the life of the sequence and growing never copies what exists.
+// Elements live in fixed chunks that never move, so a reference to an element stays valid for
+// the life of the sequence and growing never copies what exists. A chunk holds 4096 elements,
+// fewer where that would pass 64 KiB: a chunk of bytes is one page, small enough for stretches
+// that repeat to line up with chunks, and larger elements keep the chunk table short.
 // A producer may hand over a complete chunk whose storage other chunks share (Sink::adopt):
 // long sequences that repeat themselves can then hold each repeated stretch once.
 template <std::semiregular T> class SeqStore {
@@ -35,7 +37,7 @@ template <std::semiregular T> class SeqStore {
     using Producer = std::function<void(Sink<T>&, std::size_t)>;
 
     static constexpr std::size_t chunk_size =
-        std::max<std::size_t>(16, std::bit_floor((std::size_t{1} << 12) / sizeof(T)));
+        std::min<std::size_t>(4096, std::max<std::size_t>(16, std::bit_floor((std::size_t{1} << 16) / sizeof(T))));
     static constexpr int chunk_shift = std::countr_zero(chunk_size);
     static constexpr std::size_t chunk_mask = chunk_size - 1;
 
