@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "wheel/not_positive_gap.hpp"
 #include "wheel/wheel.hpp"
 
 namespace wheel {
@@ -28,19 +29,40 @@ unsigned long length_of(Runs cycle)
     return n;
 }
 
+// The cycle's sum, and the first gap that is not positive, if any: the walk that sums the gaps
+// checks them too, so refusing a bad cycle costs no walk of its own.
+struct CycleSum {
+    Int sum;
+    const Int* bad_gap = nullptr;
+    unsigned long bad_index = 0;
+
+    void refuse_bad_gap() const
+    {
+        if (bad_gap != nullptr) {
+            throw detail::not_positive_gap(bad_index, *bad_gap);
+        }
+    }
+};
+
 // Adds the gaps from the first to the last; an empty cycle has no sum.
-Int sum_of(Runs cycle)
+CycleSum sum_of(Runs cycle)
 {
     if (length_of(cycle) == 0) {
         throw Error("empty sequence");
     }
-    Int sum = 0;
+    CycleSum result;
+    unsigned long j = 0;
     for (const std::span<const Int> run : cycle) {
         for (const Int& gap : run) {
-            sum += gap;
+            if (sgn(gap) <= 0 && result.bad_gap == nullptr) {
+                result.bad_gap = &gap;
+                result.bad_index = j;
+            }
+            result.sum += gap;
+            ++j;
         }
     }
-    return sum;
+    return result;
 }
 
 // The sum of the first r gaps.
@@ -86,21 +108,23 @@ Int num_by_idx(const Int& index, Runs cycle, const Int& first_number)
     // Floor division keeps negative indices on the same formula: r is always in 0 .. n - 1.
     Int q;
     const unsigned long r = mpz_fdiv_q_ui(q.get_mpz_t(), index.get_mpz_t(), n);
-    const Int sum = sum_of(cycle);
-    return Int(q * sum + prefix_sum(cycle, r)) + first_number;
+    const CycleSum sum = sum_of(cycle);
+    sum.refuse_bad_gap();
+    return Int(q * sum.sum + prefix_sum(cycle, r)) + first_number;
 }
 
 Int idx_by_num(const Int& number, Runs cycle, const Int& first_number)
 {
     const Int t = number - first_number;
-    const Int sum = sum_of(cycle);
-    if (sgn(sum) == 0) {
+    const CycleSum sum = sum_of(cycle);
+    if (sgn(sum.sum) == 0) {
         throw Error("divide by zero");
     }
+    sum.refuse_bad_gap();
     // Floor division keeps numbers below the first number on the same formula: 0 <= r < sum.
     Int q;
     Int r;
-    mpz_fdiv_qr(q.get_mpz_t(), r.get_mpz_t(), t.get_mpz_t(), sum.get_mpz_t());
+    mpz_fdiv_qr(q.get_mpz_t(), r.get_mpz_t(), t.get_mpz_t(), sum.sum.get_mpz_t());
     const unsigned long n = length_of(cycle);
     return Int(q * n + prefix_sums_not_above(cycle, r)) - 1;
 }
