@@ -63,10 +63,15 @@ template <std::semiregular T> class SeqStore {
     [[nodiscard]] std::size_t produced() const { return size_.load(std::memory_order_acquire); }
     [[nodiscard]] bool has_ended() const { return ended_.load(std::memory_order_acquire); }
 
+    // The chunk table, valid for every element produced before the call.
+    [[nodiscard]] T* const* chunk_table() const { return table_.load(std::memory_order_acquire); }
+
     // Requires i < produced().
-    [[nodiscard]] const T& at(std::size_t i) const
+    [[nodiscard]] const T& at(std::size_t i) const { return element(chunk_table(), i); }
+
+    [[nodiscard]] static const T& element(T* const* table, std::size_t i)
     {
-        return table_.load(std::memory_order_acquire)[i >> chunk_shift][i & chunk_mask];
+        return table[i >> chunk_shift][i & chunk_mask];
     }
 
     // The producing side, for the thread that holds the mutex (or before the store is shared).
@@ -360,9 +365,12 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
     {
         // Most mismatches show within the first few pairs: test those one by one before the
         // run-by-run walk, whose calls cost more than the pairs themselves.
+        // The table is loaded once: an atomic load per pair would be repeated, not hoisted
+        // (13 M more instructions over the count-9 search).
         const std::size_t near = std::min<std::size_t>(n, 8);
+        T* const* const table = store_->chunk_table();
         for (std::size_t i = 0; i < near; ++i) {
-            if (!(store_->at(a + i) == store_->at(b + i))) {
+            if (!(Store::element(table, a + i) == Store::element(table, b + i))) {
                 return false;
             }
         }
@@ -396,6 +404,7 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
     [[nodiscard]] iterator iterator_at(std::size_t i) const { return iterator(store_.get(), i); }
 
   private:
+    using Store = detail::SeqStore<T>;
     template <std::semiregular U> friend void detail::let_go_before(Seq<U>& seq, std::size_t i);
 
     std::shared_ptr<detail::SeqStore<T>> store_;
