@@ -16,7 +16,8 @@
 /// any object: assigning to a Seq handle (or a Slice) while another thread reads that same
 /// handle. A PrecomputedWheel is not changed after it is built, so its const calls may run on
 /// any number of threads. A single-threaded reader pays one uncontended lock per batch of
-/// elements produced.
+/// elements produced: 0.3 % more instructions for the generator at counts 8 and 9, its wall
+/// time unchanged within noise (BENCHMARKS.md).
 
 #include <gmpxx.h>
 
@@ -95,8 +96,10 @@ template <class Position> bool is_last_position(std::size_t k)
 /// divides. Each request walks forward to the next such element, so it serves unbounded
 /// sequences; an integral Position ends the result after its largest value. When the result
 /// holds the only handle on `values` (pass it by value or move it in), the elements walked past
-/// are let go: memory stays bounded however far the walk goes (about 300 KB of chunks for GMP
-/// integers). The positions found are kept, as in every sequence. Fails with "divide by zero"
+/// are let go: memory stays bounded however far the walk goes (one or two storage chunks, a few
+/// hundred KB of GMP integers; a walk over 10^7 values peaks at 4.5 MB for the whole process,
+/// against 473 MB when the caller keeps the values). The positions found are kept, as in every
+/// sequence. Fails with "divide by zero"
 /// for a zero divisor when a position is requested and an element exists.
 template <class Position = Int>
 requires std::same_as<Position, Int> || std::integral<Position> Seq<Position> div_idx(Seq<Int> values, Int divisor)
