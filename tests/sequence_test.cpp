@@ -79,7 +79,7 @@ TEST(Sequence, FiniteSequenceEnds)
     EXPECT_EQ(xs.extent(10), 3U);
     EXPECT_FALSE(xs.has(3));
     EXPECT_EQ(xs.known_size(), 3U);
-    EXPECT_THROW((void)xs[3], wheel::Error);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)xs[3]; }), "a sequence was read beyond its end");
     EXPECT_EQ(std::vector<int>(xs.begin(), xs.iterator_at(3)), (std::vector<int>{4, 5, 6}));
     int sum = 0;
     for (const int x : xs) {
@@ -119,10 +119,17 @@ TEST(Sequence, FailureWhileProducingKeepsWhatWasProduced)
         }
         out.push(static_cast<int>(out.size()));
     });
-    EXPECT_THROW((void)xs[5], wheel::Error);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)xs[5]; }), "boom");
     EXPECT_EQ(xs.produced(), 2U);
     EXPECT_EQ(xs[1], 1);
-    EXPECT_THROW((void)xs[2], wheel::Error) << "asking again meets the same failure";
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)xs[2]; }), "boom") << "asking again meets the same failure";
+}
+
+TEST(Sequence, ProducerThatNeitherAppendsNorEndsFails)
+{
+    // Asking it again would loop for ever: the store refuses at once.
+    const Seq<int> idle([](Sink<int>&, std::size_t) {});
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)idle[0]; }), "a sequence producer returned without producing");
 }
 
 TEST(Sequence, ReadingItselfWhileProducingFails)
