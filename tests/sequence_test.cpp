@@ -213,14 +213,14 @@ TEST(Sequence, OnlyReaderLetsGoOfWhatItPassed)
 TEST(Sequence, ProducerReadingItsOwnFrontKeepsIt)
 {
     const auto token = std::make_shared<int>(0);
-    const std::size_t n = 2 * tracked_chunk + 100;
+    constexpr std::size_t n = 2 * tracked_chunk + 100;
     // Reads element 0 from the start: nothing is let go.
     Seq<Tracked> early([&token](Sink<Tracked>& out, std::size_t) { out.push(out.size() == 0 ? token : out[0]); });
     ASSERT_TRUE(early.has(n - 1));
     wheel::detail::let_go_before(early, n);
     EXPECT_EQ(token.use_count() - 1, static_cast<long>(n));
     // Reads element 0 only once the front has gone: a clear failure, not a read of freed memory.
-    Seq<Tracked> late([&token, n](Sink<Tracked>& out, std::size_t) { out.push(out.size() < n ? token : out[0]); });
+    Seq<Tracked> late([&token](Sink<Tracked>& out, std::size_t) { out.push(out.size() < n ? token : out[0]); });
     ASSERT_TRUE(late.has(n - 1));
     wheel::detail::let_go_before(late, n);
     EXPECT_EQ(failure_text<wheel::Error>([&] { (void)late[n]; }),
