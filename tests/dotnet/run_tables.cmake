@@ -11,3 +11,9 @@ message("${output}")
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "dotnet test failed (${status})")
 endif()
+
+# The one slow table, count 8, is announced once while it is built; the others are not.
+string(REGEX MATCHALL "Wheelgen: the table of [0-9]+ base primes" notes "${output}")
+if(NOT notes STREQUAL "Wheelgen: the table of 8 base primes")
+  message(FATAL_ERROR "expected one note on the table of 8 base primes, got: ${notes}")
+endif()
