@@ -14,10 +14,8 @@ cd "$(dirname "$0")/.."
 counts=(1 7 8 9)
 heap=${WHEELGEN_BENCH_HEAP:-0x280000000}
 heap_text=$(awk -v h="$((heap))" 'BEGIN { printf "%.1f GiB", h / 2^30 }')
-for tool in hyperfine jq; do
-  command -v "$tool" >/dev/null || { echo "$0: needs $tool (scripts/install-deps.sh test)" >&2; exit 1; }
-done
-[ -x /usr/bin/time ] || { echo "$0: needs /usr/bin/time (scripts/install-deps.sh test)" >&2; exit 1; }
+scripts/install-deps.sh test # hyperfine, time and jq
+command -v dotnet >/dev/null || { echo "$0: needs the .NET SDK (dotnet)" >&2; exit 1; }
 cores=()
 command -v taskset >/dev/null && cores=(taskset -c 0-2)
 
