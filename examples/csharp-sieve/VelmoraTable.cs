@@ -25,16 +25,18 @@ namespace Velmora
                 return count;
 
             var composite = new BitArray(checked((int)limit + 1));
-            var p_walk = new Walk();
-            for (long p = p_walk.Next(); p <= limit; p = p_walk.Next())
+            var candidates = new Walk();
+            for (long p = candidates.Next(); p <= limit; p = candidates.Next())
             {
                 if (composite[(int)p])
                     continue;
                 count++;
                 if (p > limit / p)
                     continue;
-                var q_walk = p_walk.Clone();
-                for (long q = p; q <= limit / p; q = q_walk.Next())
+                // The multiples p * q for the candidates q from p on; smaller ones are crossed out
+                // already, by the smaller prime factor of q.
+                var cofactors = candidates.Clone();
+                for (long q = p; q <= limit / p; q = cofactors.Next())
                     composite[(int)(p * q)] = true;
             }
             return count;

@@ -68,6 +68,9 @@ expect_table_sum("count 7" 510510)
 expect_primes("count 7" 1000000 78498)
 expect_primes("count 7" 100 25)
 file(TIMESTAMP "${table}" first_time "%s")
+# The program's output is the same for every count, but its assembly is not: 4 bytes a gap.
+set(assembly "${app}/bin/Debug/net10.0/csharp-sieve.dll")
+file(SIZE "${assembly}" size_7)
 
 build_with_count(7 output status)
 if(NOT status EQUAL 0 OR output MATCHES "wheelgen 7 -> ")
@@ -84,6 +87,10 @@ if(NOT status EQUAL 0 OR NOT output MATCHES "wheelgen 6 -> ")
 endif()
 expect_table_sum("count 6" 30030)
 expect_primes("count 6" 1000000 78498)
+file(SIZE "${assembly}" size_6)
+if(NOT size_7 GREATER size_6)
+  fail("the program was not compiled again with the smaller table of count 6 (${size_7} and ${size_6} bytes)")
+endif()
 
 # wheelgen's own message becomes the build error, and no table is left to compile.
 foreach(case IN ITEMS
