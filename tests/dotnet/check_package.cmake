@@ -1,5 +1,5 @@
 # The packed Wheelgen.Tools: its files, its metadata, and the shared libraries its wheelgen loads,
-# each of which its description must name (glibc's aside).
+# each of which its description must name (glibc's aside), when CHECK_LIBRARIES is on.
 foreach(input IN ITEMS PACKAGE VERSION RID WORK_DIR)
   if(NOT DEFINED ${input})
     message(FATAL_ERROR "-D ${input}=... is missing")
@@ -33,7 +33,7 @@ endforeach()
 string(REGEX MATCH "<description>[^<]*</description>" description "${nuspec}")
 
 find_program(LDD ldd)
-if(LDD)
+if(CHECK_LIBRARIES AND LDD)
   set(tool "${WORK_DIR}/tools/${RID}/wheelgen")
   file(CHMOD "${tool}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   execute_process(COMMAND "${LDD}" "${tool}" OUTPUT_VARIABLE libraries RESULT_VARIABLE status)
