@@ -4,7 +4,6 @@
 
 #include <csignal>
 #include <exception>
-#include <new>
 #include <string_view>
 #include <vector>
 
@@ -19,8 +18,10 @@ int main(int argc, char** argv)
 {
     const std::string_view start_name = argc > 0 && argv[0] != nullptr ? argv[0] : "wheelgen";
     wheelgen::report_gmp_allocation_failures(start_name);
-    // A closed pipe must end the run through the failure report, not by a signal.
+    // A closed pipe and a file-size limit must end the run through the failure report, not by a
+    // signal: ignored, they make the write fail with EPIPE or EFBIG instead.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
         // The count is read and the whole wheel computed before the first byte is written,
@@ -30,10 +31,9 @@ int main(int argc, char** argv)
         wheelgen::code_gen(wheelgen::read_count(args), out, &progress);
         out.write("\n");
         out.flush();
-    } catch (const std::bad_alloc&) {
-        return wheelgen::report_failure(start_name, "out of memory");
+        wheelgen::close_output(STDOUT_FILENO);
     } catch (const std::exception& failure) {
-        return wheelgen::report_failure(start_name, failure.what());
+        return wheelgen::report_failure(start_name, wheelgen::report_text(failure));
     }
     return wheelgen::end_run();
 }

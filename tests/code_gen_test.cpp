@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "count_three.hpp"
 #include "generator/code_gen.hpp"
 #include "generator/failure.hpp"
 #include "generator/output.hpp"
@@ -31,18 +32,8 @@ std::vector<Int> period_of(const wheelgen::WheelTable& table)
 
 TEST(CodeGen, CountThreeText)
 {
-    const std::string expected = "namespace Velmora\n"
-                                 "{\n"
-                                 "\tpartial class VelmoraTable\n"
-                                 "\t{\n"
-                                 "\t\tprotected static readonly int[] period = {4,2,4,2,4,6,2,6};\n"
-                                 "\t\tprotected static readonly int[] base_primes = {2,3,5};\n"
-                                 "\t\tprotected const long period_sum = 30;\n"
-                                 "\t\tprotected const long first_number = 7;\n"
-                                 "\t}\n"
-                                 "}\n";
-    EXPECT_EQ(rendered_text(wheelgen::exact_wheel_table(3)), expected);
-    EXPECT_EQ(expected.size() + 1, 257U) << "with the final line feed that main adds";
+    EXPECT_EQ(rendered_text(wheelgen::exact_wheel_table(3)), count_three_text);
+    EXPECT_EQ(rendered_text(wheelgen::compact_wheel_table(3)), count_three_text);
 }
 
 TEST(CodeGen, OneElementTablesHaveNoComma)
