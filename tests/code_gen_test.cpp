@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "count_three.hpp"
+#include "failure_text.hpp"
 #include "generator/code_gen.hpp"
 #include "generator/failure.hpp"
 #include "generator/output.hpp"
@@ -110,5 +111,6 @@ TEST(OutArray, RendersWithCommasBetween)
     wheelgen::out_array(std::vector<Int>{7, big, 0, 12}, out);
     out.flush();
     EXPECT_EQ(text, "7,1000000000000000000000000000000,0,12");
-    EXPECT_THROW(wheelgen::out_array(std::vector<Int>{}, out), wheelgen::Failure);
+    EXPECT_EQ(failure_text<wheelgen::Failure>([&] { wheelgen::out_array(std::vector<Int>{}, out); }),
+              "an empty table has no rendering");
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 #include <vector>
 
+#include "failure_text.hpp"
 #include "wheel/wheel.hpp"
 
 using wheel::Int;
@@ -88,9 +90,13 @@ TEST(GetPeriod, SmallCases)
 
 TEST(GetPeriod, FiniteSequenceThatNeverRepeatsFails)
 {
-    EXPECT_THROW((void)wheel::get_period(Seq<int>{5}), wheel::Error);
-    EXPECT_THROW((void)wheel::get_period(Seq<int>{2, 2, 2, 2}), wheel::Error);
-    EXPECT_THROW((void)wheel::get_period(Seq<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), wheel::Error);
+    const std::string text = "no gap cycle: the sequence ends before its front repeats five times";
+    EXPECT_EQ(failure_text<wheel::Error>([] { (void)wheel::get_period(Seq<int>{5}); }), text);
+    EXPECT_EQ(failure_text<wheel::Error>([] { (void)wheel::get_period(Seq<int>{2, 2, 2, 2}); }), text);
+    EXPECT_EQ(failure_text<wheel::Error>([] {
+                  (void)wheel::get_period(Seq<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+              }),
+              text);
 }
 
 TEST(GetPeriod, WheelCyclesReadFiveTurns)

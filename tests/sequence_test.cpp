@@ -4,6 +4,7 @@
 #include <ranges>
 #include <vector>
 
+#include "failure_text.hpp"
 #include "wheel/wheel.hpp"
 
 using wheel::Seq;
@@ -76,7 +77,7 @@ TEST(Sequence, FiniteSequenceEnds)
     EXPECT_EQ(xs.extent(10), 3U);
     EXPECT_FALSE(xs.has(3));
     EXPECT_EQ(xs.known_size(), 3U);
-    EXPECT_THROW((void)xs[3], wheel::Error);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)xs[3]; }), "a sequence was read beyond its end");
     EXPECT_EQ(std::vector<int>(xs.begin(), xs.iterator_at(3)), (std::vector<int>{4, 5, 6}));
     int sum = 0;
     for (const int x : xs) {
@@ -116,10 +117,10 @@ TEST(Sequence, FailureWhileProducingKeepsWhatWasProduced)
         }
         out.push(static_cast<int>(out.size()));
     });
-    EXPECT_THROW((void)xs[5], wheel::Error);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)xs[5]; }), "boom");
     EXPECT_EQ(xs.produced(), 2U);
     EXPECT_EQ(xs[1], 1);
-    EXPECT_THROW((void)xs[2], wheel::Error) << "asking again meets the same failure";
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)xs[2]; }), "boom") << "asking again meets the same failure";
 }
 
 TEST(Sequence, ReadingItselfWhileProducingFails)
@@ -128,5 +129,6 @@ TEST(Sequence, ReadingItselfWhileProducingFails)
     *self = Seq<int>([weak = std::weak_ptr<Seq<int>>(self)](Sink<int>& out, std::size_t) {
         out.push(static_cast<int>((*weak.lock())[out.size() + 1]));
     });
-    EXPECT_THROW((void)(*self)[0], wheel::Error);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)(*self)[0]; }),
+              "a sequence asked for its own elements while producing them");
 }
