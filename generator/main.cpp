@@ -30,8 +30,7 @@ int main(int argc, char** argv)
         wheelgen::Progress progress(STDERR_FILENO);
         wheelgen::code_gen(wheelgen::read_count(args), out, &progress);
         out.write("\n");
-        out.flush();
-        wheelgen::close_output(STDOUT_FILENO);
+        wheelgen::finish_output(out, STDOUT_FILENO);
     } catch (const std::exception& failure) {
         return wheelgen::report_failure(start_name, wheelgen::report_text(failure));
     }

@@ -28,8 +28,9 @@ Output::Destination Output::to_fd(int fd, Posix posix)
     };
 }
 
-void close_output(int fd, const Posix& posix)
+void finish_output(Output& out, int fd, const Posix& posix)
 {
+    out.flush();
     // Linux releases the descriptor even when close is interrupted, and an interrupted close
     // has not reported a lost write, so only another error counts.
     if (posix.close(fd) != 0) {

@@ -45,8 +45,9 @@ class Output {
     std::size_t used_ = 0;
 };
 
-/// Closes the output descriptor after its last write, throwing Failure as a failed write does
-/// when the close fails: some file systems (NFS, FUSE) report a failed write only there.
-void close_output(int fd, const Posix& posix = {});
+/// Ends the output on fd: hands `out`'s buffer to it, then closes fd, throwing Failure as a
+/// failed write does when the close fails, since some file systems (NFS, FUSE) report a lost
+/// write only there. `out` must write to fd.
+void finish_output(Output& out, int fd, const Posix& posix = {});
 
 } // namespace wheelgen

@@ -124,6 +124,17 @@ TEST(CgroupMemoryLimit, TheTightestLimitOnTheWayUpToTheRoot)
     }
 }
 
+TEST(UsableMemory, ACgroupLimitBoundsIt)
+{
+    const Tree tree({{"proc/self/cgroup", "0::/job\n"},
+                     {"proc/self/mountinfo", v2_mount},
+                     {"sys/fs/cgroup/job/memory.max", "300000000\n"}});
+    if (wheel::usable_memory() <= 300000000) {
+        GTEST_SKIP() << "this machine bounds memory below the limit tried";
+    }
+    EXPECT_EQ(wheel::detail::usable_memory(tree.root()), 300000000U);
+}
+
 // In a child whose soft limit is set below everything else, the bound is that limit, and it is
 // the precomputed wheel's default limit too.
 TEST(UsableMemory, ResourceLimitsBoundIt)

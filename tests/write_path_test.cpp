@@ -38,9 +38,9 @@ struct FakeSystem {
     std::deque<Step> writes;
     std::deque<int> polls; // errno of each poll call, 0 for ready
     int close_result_errno = 0;
-    std::vector<std::string> calls; // the bytes each successful write took
+    std::vector<std::string> calls;  // the bytes each successful write took
+    std::vector<std::string> events; // each successful write and the close, in order
     int poll_calls = 0;
-    bool closed = false;
 
     wheelgen::Posix posix()
     {
@@ -58,6 +58,7 @@ struct FakeSystem {
                 }
                 const std::size_t n = std::min(size, step.at_most);
                 calls.emplace_back(static_cast<const char*>(data), n);
+                events.push_back("write " + calls.back());
                 return static_cast<ssize_t>(n);
             },
             .poll =
@@ -77,7 +78,7 @@ struct FakeSystem {
             .close =
                 [this](int fd) {
                     EXPECT_EQ(fd, fake_fd);
-                    closed = true;
+                    events.emplace_back("close");
                     errno = close_result_errno;
                     return close_result_errno == 0 ? 0 : -1;
                 },
@@ -135,7 +136,7 @@ TEST(WritePath, AFailedWriteOrWaitEndsWithItsReason)
     }
 }
 
-TEST(WritePath, ACloseThatReportsALostWriteFails)
+TEST(WritePath, TheEndHandsOverTheBufferThenClosesAndReportsALostWrite)
 {
     const struct {
         int error;
@@ -149,8 +150,11 @@ TEST(WritePath, ACloseThatReportsALostWriteFails)
     for (const auto& c : cases) {
         FakeSystem system;
         system.close_result_errno = c.error;
-        EXPECT_EQ(failure_text<wheelgen::Failure>([&] { wheelgen::close_output(fake_fd, system.posix()); }), c.text);
-        EXPECT_TRUE(system.closed);
+        wheelgen::Output out(wheelgen::Output::to_fd(fake_fd, system.posix()));
+        out.write("the table\n");
+        EXPECT_EQ(failure_text<wheelgen::Failure>([&] { wheelgen::finish_output(out, fake_fd, system.posix()); }),
+                  c.text);
+        EXPECT_EQ(system.events, (std::vector<std::string>{"write the table\n", "close"}));
     }
 }
 

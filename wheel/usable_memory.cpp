@@ -193,13 +193,18 @@ std::optional<std::uint64_t> cgroup_memory_limit(const std::filesystem::path& ro
     return tightest;
 }
 
+std::size_t usable_memory(const std::filesystem::path& root)
+{
+    const std::uint64_t least = std::min({physical_memory(), soft_limit(RLIMIT_AS), soft_limit(RLIMIT_DATA),
+                                          cgroup_memory_limit(root).value_or(unbounded)});
+    return static_cast<std::size_t>(std::min<std::uint64_t>(least, std::numeric_limits<std::size_t>::max()));
+}
+
 } // namespace detail
 
 std::size_t usable_memory()
 {
-    const std::uint64_t least = std::min({physical_memory(), soft_limit(RLIMIT_AS), soft_limit(RLIMIT_DATA),
-                                          detail::cgroup_memory_limit("/").value_or(unbounded)});
-    return static_cast<std::size_t>(std::min<std::uint64_t>(least, std::numeric_limits<std::size_t>::max()));
+    return detail::usable_memory("/");
 }
 
 } // namespace wheel

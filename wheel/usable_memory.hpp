@@ -16,6 +16,9 @@ std::size_t usable_memory();
 
 namespace detail {
 
+/// Returns usable_memory() with the cgroup limit read below `root` (cgroup_memory_limit).
+std::size_t usable_memory(const std::filesystem::path& root);
+
 /// Returns the tightest cgroup memory limit of this process, or nothing where none is set or
 /// none can be read. Reads proc/self/cgroup, proc/self/mountinfo and the mounted cgroup files
 /// below `root`, which is "/" on a running system and a prepared tree in a test.
