@@ -1,6 +1,6 @@
 // The write path through fake system calls: what the machine rarely does on demand (interrupted
 // and short writes, a full non-blocking pipe, a close that reports a lost write), the one-write
-// failure line, and the progress line that only a terminal sees.
+// failure line, the whole run, and the progress line that only a terminal sees.
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "count_three.hpp"
 #include "failure_text.hpp"
 #include "generator/failure.hpp"
 #include "generator/failure_report.hpp"
 #include "generator/output.hpp"
 #include "generator/posix.hpp"
 #include "generator/progress.hpp"
+#include "generator/run.hpp"
 #include "run_wheelgen.hpp"
 
 namespace {
@@ -39,14 +41,13 @@ struct FakeSystem {
     std::deque<int> polls; // errno of each poll call, 0 for ready
     int close_result_errno = 0;
     std::vector<std::string> calls;  // the bytes each successful write took
-    std::vector<std::string> events; // each successful write and the close, in order
+    std::vector<std::string> events; // each successful write and each close, with its descriptor
     int poll_calls = 0;
 
     wheelgen::Posix posix()
     {
         return {
             .write = [this](int fd, const void* data, std::size_t size) -> ssize_t {
-                EXPECT_EQ(fd, fake_fd);
                 Step step;
                 if (!writes.empty()) {
                     step = writes.front();
@@ -58,7 +59,7 @@ struct FakeSystem {
                 }
                 const std::size_t n = std::min(size, step.at_most);
                 calls.emplace_back(static_cast<const char*>(data), n);
-                events.push_back("write " + calls.back());
+                events.push_back("write " + std::to_string(fd) + ": " + calls.back());
                 return static_cast<ssize_t>(n);
             },
             .poll =
@@ -77,8 +78,7 @@ struct FakeSystem {
                 },
             .close =
                 [this](int fd) {
-                    EXPECT_EQ(fd, fake_fd);
-                    events.emplace_back("close");
+                    events.push_back("close " + std::to_string(fd));
                     errno = close_result_errno;
                     return close_result_errno == 0 ? 0 : -1;
                 },
@@ -154,7 +154,7 @@ TEST(WritePath, TheEndHandsOverTheBufferThenClosesAndReportsALostWrite)
         out.write("the table\n");
         EXPECT_EQ(failure_text<wheelgen::Failure>([&] { wheelgen::finish_output(out, fake_fd, system.posix()); }),
                   c.text);
-        EXPECT_EQ(system.events, (std::vector<std::string>{"write the table\n", "close"}));
+        EXPECT_EQ(system.events, (std::vector<std::string>{"write 42: the table\n", "close 42"}));
     }
 }
 
@@ -218,4 +218,22 @@ TEST(ProgressLine, OnlyATerminalSeesIt)
     EXPECT_EQ(read_all(terminal, shown.size()), shown);
     ::close(side);
     ::close(terminal);
+}
+
+// The whole run through fake system calls: the table, then the close of standard output; or,
+// when that close reports a lost write, the one failure line on standard error and status 1.
+TEST(Run, WritesTheTableClosesStandardOutputAndReportsAFailedClose)
+{
+    const std::vector<std::string_view> args = {"3"};
+    const std::string table = "write 1: " + std::string(count_three_text) + "\n";
+    FakeSystem system;
+    EXPECT_EQ(wheelgen::run("/usr/bin/wheelgen", args, system.posix()), 0);
+    EXPECT_EQ(system.events, (std::vector<std::string>{table, "close 1"}));
+
+    FakeSystem failing;
+    failing.close_result_errno = EIO;
+    EXPECT_EQ(wheelgen::run("/usr/bin/wheelgen", args, failing.posix()), 1);
+    EXPECT_EQ(failing.events,
+              (std::vector<std::string>{table, "close 1",
+                                        "write 2: wheelgen: cannot write the output: Input/output error\n"}));
 }
