@@ -10,12 +10,7 @@ if [ "${1:-}" = "--with-10" ]; then
   counts+=(10)
 fi
 
-if ! command -v hyperfine >/dev/null; then
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq hyperfine
-fi
-if [ ! -x /usr/bin/time ]; then
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq time
-fi
+scripts/install-deps.sh test # hyperfine, time and jq
 cmake --preset release >/dev/null
 cmake --build --preset release --target wheelgen >/dev/null
 wheelgen=build/release/generator/wheelgen

@@ -32,9 +32,11 @@ string(CONCAT CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libgmp-dev")
 
 # dpkg-shlibdeps lists the shared libraries the tool really loads (the linker drops libgmpxx
-# while nothing of it is called); without it, the list below covers every one it could.
+# while nothing of it is called); CPack runs it only with `file` at hand, which tells it which
+# installed files are binaries. Without both, the list below covers every library it could load.
 find_program(WHEEL_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(WHEEL_DPKG_SHLIBDEPS)
+find_program(WHEEL_FILE file)
+if(WHEEL_DPKG_SHLIBDEPS AND WHEEL_FILE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "libc6, libgcc-s1, libgmp10, libgmpxx4ldbl, libstdc++6")
