@@ -69,7 +69,8 @@ TEST(CompactPath, SievedGapsMatchTheFilteredCandidates)
 TEST(CompactPath, RefusesToOutgrowItsIntegers)
 {
     const wheel::Seq<std::uint8_t> gaps = wheelgen::sieved_gaps({2, 3}, 5, 1000000);
-    EXPECT_THROW((void)gaps[400000], wheel::Error);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)gaps[400000]; }),
+              "the wheel's candidates outgrow 64-bit integers");
 }
 
 TEST(MemoryBound, RefusesAtOnceWhatCannotFit)
@@ -85,4 +86,17 @@ TEST(MemoryBound, RefusesAtOnceWhatCannotFit)
     EXPECT_EQ(refusal(8, small_limit), "the count of base primes 8 is too large: its gap cycle has more than 92160 "
                                        "gaps, which need more memory than this machine has");
     EXPECT_EQ(refusal(6, small_limit), "no failure");
+}
+
+// With no bound at all, count 15 passes the memory check (5 bytes for each of its 8.5e16 gaps is
+// below 2^64) and is the first whose candidates outgrow 64-bit integers; count 16, with 4.4e18
+// gaps, fails the memory check even then.
+TEST(MemoryBound, PastTheCompactPathsReachEveryCountIsRefused)
+{
+    const std::string text = " is too large: its wheel does not fit 64-bit integers";
+    EXPECT_EQ(refusal(15, UINT64_MAX), "the count of base primes 15" + text);
+    EXPECT_EQ(failure_text<wheelgen::Failure>([] { (void)wheelgen::compact_wheel_table(15); }),
+              "the count of base primes 15" + text);
+    EXPECT_EQ(refusal(16, UINT64_MAX), "the count of base primes 16 is too large: its gap cycle has "
+                                       "4434961926979584000 gaps, which need more memory than this machine has");
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "wheel/int.hpp"
-#include "wheel/physical_memory.hpp"
 #include "wheel/sequence.hpp"
+#include "wheel/usable_memory.hpp"
 
 namespace wheel {
 
@@ -25,9 +25,9 @@ class PrecomputedWheel {
     /// the cycle's length and sum. Throws Error for an empty cycle, for a gap that is not
     /// positive, and for tables that would take more than `memory_limit` bytes or that the
     /// allocator refuses.
-    PrecomputedWheel(std::span<const Int> cycle, Int first_number, std::size_t memory_limit = physical_memory());
+    PrecomputedWheel(std::span<const Int> cycle, Int first_number, std::size_t memory_limit = usable_memory());
     /// Same, for a cycle viewed in a memoized sequence (as get_period returns it).
-    PrecomputedWheel(const Slice<Int>& cycle, Int first_number, std::size_t memory_limit = physical_memory());
+    PrecomputedWheel(const Slice<Int>& cycle, Int first_number, std::size_t memory_limit = usable_memory());
 
     /// Returns the candidate of `index` (negative below the first number). Constant time on
     /// machine words when every value fits one; otherwise linear in the digits of `index`.
