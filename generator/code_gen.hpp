@@ -14,7 +14,7 @@ namespace wheelgen {
 /// opening, the period, the base primes, the period sum, the first number and the closing.
 void code_gen(const WheelTable& table, Output& out, Progress* progress = nullptr);
 
-/// Computes the wheel of `count` base primes (wheel_table, bounded by this machine's memory),
+/// Computes the wheel of `count` base primes (wheel_table, bounded by wheel::usable_memory()),
 /// then writes its table source text; nothing is written when the computation fails.
 void code_gen(std::int32_t count, Output& out, Progress* progress = nullptr);
 

@@ -1,8 +1,66 @@
 #include "generator/failure_report.hpp"
 
+#include <array>
 #include <cstdio>
+#include <new>
 
 namespace wheelgen {
+
+namespace {
+
+// The report line is put together here and written whole. A pipe takes up to 4096 bytes
+// (PIPE_BUF) in one piece; a longer line, which only a huge start name makes, goes out in
+// pieces of that size.
+class Line {
+  public:
+    Line(int fd, const Posix& posix) : fd_(fd), posix_(posix) {}
+
+    void put(char c)
+    {
+        if (used_ == bytes_.size()) {
+            flush();
+        }
+        bytes_[used_++] = c;
+    }
+
+    void put(std::string_view text)
+    {
+        for (const char c : text) {
+            put(c);
+        }
+    }
+
+    // Control bytes as \xNN; every other byte, non-ASCII included, as it is.
+    void put_name(std::string_view name)
+    {
+        constexpr std::string_view hex_digits = "0123456789abcdef";
+        for (const char c : name) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x20 && byte != 0x7f) {
+                put(c);
+            } else {
+                put("\\x");
+                put(hex_digits[byte >> 4U]);
+                put(hex_digits[byte & 0xfU]);
+            }
+        }
+    }
+
+    // Errors are ignored: there is nowhere left to report them.
+    void flush()
+    {
+        (void)write_all(fd_, std::string_view(bytes_.data(), used_), posix_);
+        used_ = 0;
+    }
+
+  private:
+    int fd_;
+    const Posix& posix_;
+    std::array<char, 4096> bytes_{};
+    std::size_t used_ = 0;
+};
+
+} // namespace
 
 std::string_view program_name(std::string_view start_name)
 {
@@ -13,16 +71,24 @@ std::string_view program_name(std::string_view start_name)
     return start_name.substr(separator + 1);
 }
 
-// Allocates nothing, so that it can report running out of memory.
-int report_failure(std::string_view start_name, std::string_view text)
+std::string_view report_text(const std::exception& failure)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) {
+        return "out of memory";
+    }
+    return failure.what();
+}
+
+int report_failure(std::string_view start_name, std::string_view text, int fd, const Posix& posix)
 {
     std::fflush(stdout);
     std::fflush(stderr);
-    for (const std::string_view part :
-         {program_name(start_name), std::string_view(": "), text, std::string_view("\n")}) {
-        std::fwrite(part.data(), 1, part.size(), stderr);
-    }
-    std::fflush(stderr);
+    Line line(fd, posix);
+    line.put_name(program_name(start_name));
+    line.put(": ");
+    line.put(text);
+    line.put('\n');
+    line.flush();
     return 1;
 }
 

@@ -1,39 +1,20 @@
 // wheelgen COUNT: writes the C# table of the prime wheel of the first COUNT primes.
 
-#include <unistd.h>
-
 #include <csignal>
-#include <exception>
-#include <new>
 #include <string_view>
 #include <vector>
 
-#include "generator/code_gen.hpp"
-#include "generator/failure_report.hpp"
 #include "generator/gmp_memory.hpp"
-#include "generator/output.hpp"
-#include "generator/progress.hpp"
-#include "generator/read_count.hpp"
+#include "generator/run.hpp"
 
 int main(int argc, char** argv)
 {
     const std::string_view start_name = argc > 0 && argv[0] != nullptr ? argv[0] : "wheelgen";
     wheelgen::report_gmp_allocation_failures(start_name);
-    // A closed pipe must end the run through the failure report, not by a signal.
+    // A closed pipe and a file-size limit must end the run through the failure report, not by a
+    // signal: ignored, they make the write fail with EPIPE or EFBIG instead.
     std::signal(SIGPIPE, SIG_IGN);
-    try {
-        const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-        // The count is read and the whole wheel computed before the first byte is written,
-        // so every failure known in advance leaves standard output empty.
-        wheelgen::Output out(wheelgen::Output::to_fd(STDOUT_FILENO));
-        wheelgen::Progress progress(STDERR_FILENO);
-        wheelgen::code_gen(wheelgen::read_count(args), out, &progress);
-        out.write("\n");
-        out.flush();
-    } catch (const std::bad_alloc&) {
-        return wheelgen::report_failure(start_name, "out of memory");
-    } catch (const std::exception& failure) {
-        return wheelgen::report_failure(start_name, failure.what());
-    }
-    return wheelgen::end_run();
+    std::signal(SIGXFSZ, SIG_IGN);
+    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return wheelgen::run(start_name, args);
 }

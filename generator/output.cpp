@@ -1,7 +1,5 @@
 #include "generator/output.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -12,20 +10,34 @@
 
 namespace wheelgen {
 
-Output::Destination Output::to_fd(int fd)
+namespace {
+
+Failure write_failure(int error)
 {
-    return [fd](std::string_view text) {
-        while (!text.empty()) {
-            const ssize_t written = ::write(fd, text.data(), text.size());
-            if (written < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                throw Failure(std::string("cannot write the output: ") + std::strerror(errno));
-            }
-            text.remove_prefix(static_cast<std::size_t>(written));
+    return Failure(std::string("cannot write the output: ") + std::strerror(error));
+}
+
+} // namespace
+
+Output::Destination Output::to_fd(int fd, Posix posix)
+{
+    return [fd, posix = std::move(posix)](std::string_view text) {
+        if (const int error = write_all(fd, text, posix); error != 0) {
+            throw write_failure(error);
         }
     };
+}
+
+void finish_output(Output& out, int fd, const Posix& posix)
+{
+    out.flush();
+    // Linux releases the descriptor even when close is interrupted, and an interrupted close
+    // has not reported a lost write, so only another error counts.
+    if (posix.close(fd) != 0) {
+        if (const int error = errno; error != EINTR) {
+            throw write_failure(error);
+        }
+    }
 }
 
 Output::Output(Destination destination, std::size_t capacity)

@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "generator/posix.hpp"
+
 namespace wheelgen {
 
 /// A large output buffer in front of a destination: text is handed over whole buffers at a
@@ -14,9 +16,9 @@ class Output {
   public:
     using Destination = std::function<void(std::string_view)>;
 
-    /// Returns a destination that writes to the file descriptor, throwing Failure
+    /// Returns a destination that writes to the file descriptor (write_all), throwing Failure
     /// ("cannot write the output: " and the system's reason) when a write fails.
-    static Destination to_fd(int fd);
+    static Destination to_fd(int fd, Posix posix = {});
 
     /// The smallest buffer; a smaller capacity asked for is raised to it.
     static constexpr std::size_t min_capacity = 64;
@@ -42,5 +44,10 @@ class Output {
     std::size_t capacity_;
     std::size_t used_ = 0;
 };
+
+/// Ends the output on fd: hands `out`'s buffer to it, then closes fd, throwing Failure as a
+/// failed write does when the close fails, since some file systems (NFS, FUSE) report a lost
+/// write only there. `out` must write to fd.
+void finish_output(Output& out, int fd, const Posix& posix = {});
 
 } // namespace wheelgen

@@ -11,7 +11,6 @@ namespace wheelgen {
 
 namespace {
 
-constexpr auto delay = std::chrono::seconds(1);
 constexpr auto redraw_interval = std::chrono::milliseconds(200);
 
 void write_all(int fd, std::string_view text)
@@ -27,7 +26,7 @@ void write_all(int fd, std::string_view text)
 
 } // namespace
 
-Progress::Progress(int fd) : fd_(::isatty(fd) == 1 ? fd : -1)
+Progress::Progress(int fd, std::chrono::milliseconds delay) : fd_(::isatty(fd) == 1 ? fd : -1)
 {
     start_ = std::chrono::steady_clock::now();
     next_draw_ = start_ + delay;

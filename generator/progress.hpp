@@ -12,8 +12,9 @@ class Progress {
   public:
     /// Makes a progress line that is never shown.
     Progress() = default;
-    /// Makes a progress line on fd, shown only when fd is a terminal.
-    explicit Progress(int fd);
+    /// Makes a progress line on fd, shown only when fd is a terminal and only once `delay` has
+    /// passed, so that short runs never show one.
+    explicit Progress(int fd, std::chrono::milliseconds delay = std::chrono::seconds(1));
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
     ~Progress();

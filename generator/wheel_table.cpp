@@ -23,7 +23,6 @@ static_assert(sizeof(unsigned long) == sizeof(std::uint64_t));
 // while the chunk table doubles) and the hash index of the distinct chunks. A few MiB cover
 // the output buffer, the sieve patterns and the store's last block.
 constexpr unsigned long turns_read = 5;
-constexpr unsigned long exact_bytes_per_gap = 100; // two GMP integers, a candidate and a gap
 constexpr unsigned long fixed_overhead = 16UL << 20;
 
 Int compact_bytes(const Int& cycle_length)
@@ -38,6 +37,12 @@ Failure too_large(std::int32_t count, const std::string& gaps)
 {
     return Failure("the count of base primes " + std::to_string(count) + " is too large: its gap cycle has " + gaps +
                    " gaps, which need more memory than this machine has");
+}
+
+Failure beyond_machine_integers(std::int32_t count)
+{
+    return Failure("the count of base primes " + std::to_string(count) +
+                   " is too large: its wheel does not fit 64-bit integers");
 }
 
 void require_positive(std::int32_t count)
@@ -124,14 +129,13 @@ WheelTable wheel_table(std::int32_t count, std::uint64_t memory_limit, Progress*
             throw too_large(count, i + 1 == count ? cycle_length.get_str() : "more than " + cycle_length.get_str());
         }
     }
+    // Past the compact path's reach (count 15 on, 8.5e16 gaps a turn) the exact path would need
+    // hundreds of bytes per gap, far more than any machine has: refused whatever the limit.
     const Int& first_number = primes[static_cast<std::size_t>(count)];
-    if (compact_fits(cycle_length, first_number)) {
-        return compact_table(first_primes(count), first_number, cycle_length, progress);
+    if (!compact_fits(cycle_length, first_number)) {
+        throw beyond_machine_integers(count);
     }
-    if (turns_read * exact_bytes_per_gap * cycle_length + fixed_overhead > limit) {
-        throw too_large(count, cycle_length.get_str());
-    }
-    return exact_wheel_table(count);
+    return compact_table(first_primes(count), first_number, cycle_length, progress);
 }
 
 WheelTable exact_wheel_table(std::int32_t count)
@@ -150,7 +154,7 @@ WheelTable compact_wheel_table(std::int32_t count, Progress* progress)
     const Int first_number = wheel::primesList()[static_cast<std::size_t>(count)];
     const Int cycle_length = cycle_length_of(base_primes);
     if (!compact_fits(cycle_length, first_number)) {
-        throw Failure("the wheel of " + std::to_string(count) + " base primes does not fit 64-bit integers");
+        throw beyond_machine_integers(count);
     }
     return compact_table(std::move(base_primes), first_number, cycle_length, progress);
 }

@@ -20,10 +20,11 @@ struct WheelTable {
 };
 
 /// Returns the wheel of the first `count` primes: the gap cycle that get_period finds in the
-/// gaps of the candidates. Takes the compact path (one byte per gap, candidates sieved on 64-bit
-/// integers) where its checks prove every value fits, the exact path otherwise. Before the
-/// search, throws Failure when the search would need more than `memory_limit` bytes, or when the
-/// count is below 1. Time and memory are linear in the cycle length: about 5 bytes per gap.
+/// gaps of the candidates, by the compact path (one byte per gap, candidates sieved on 64-bit
+/// integers). Before the search, throws Failure when the search would need more than
+/// `memory_limit` bytes, when the compact path's checks do not prove every value fits (count 15
+/// on, whose search no machine could hold on exact integers either), or when the count is below
+/// 1. Time and memory are linear in the cycle length: about 5 bytes per gap.
 WheelTable wheel_table(std::int32_t count, std::uint64_t memory_limit, Progress* progress = nullptr);
 
 /// Returns the same wheel on exact integers throughout: the gap cycle of

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "count_three.hpp"
+#include "failure_text.hpp"
 #include "generator/code_gen.hpp"
 #include "generator/failure.hpp"
 #include "generator/output.hpp"
@@ -31,18 +34,8 @@ std::vector<Int> period_of(const wheelgen::WheelTable& table)
 
 TEST(CodeGen, CountThreeText)
 {
-    const std::string expected = "namespace Velmora\n"
-                                 "{\n"
-                                 "\tpartial class VelmoraTable\n"
-                                 "\t{\n"
-                                 "\t\tprotected static readonly int[] period = {4,2,4,2,4,6,2,6};\n"
-                                 "\t\tprotected static readonly int[] base_primes = {2,3,5};\n"
-                                 "\t\tprotected const long period_sum = 30;\n"
-                                 "\t\tprotected const long first_number = 7;\n"
-                                 "\t}\n"
-                                 "}\n";
-    EXPECT_EQ(rendered_text(wheelgen::exact_wheel_table(3)), expected);
-    EXPECT_EQ(expected.size() + 1, 257U) << "with the final line feed that main adds";
+    EXPECT_EQ(rendered_text(wheelgen::exact_wheel_table(3)), count_three_text);
+    EXPECT_EQ(rendered_text(wheelgen::compact_wheel_table(3)), count_three_text);
 }
 
 TEST(CodeGen, OneElementTablesHaveNoComma)
@@ -119,7 +112,39 @@ TEST(OutArray, RendersWithCommasBetween)
     wheelgen::out_array(std::vector<Int>{7, big, 0, 12}, out);
     out.flush();
     EXPECT_EQ(text, "7,1000000000000000000000000000000,0,12");
-    EXPECT_THROW(wheelgen::out_array(std::vector<Int>{}, out), wheelgen::Failure);
+    EXPECT_EQ(failure_text<wheelgen::Failure>([&] { wheelgen::out_array(std::vector<Int>{}, out); }),
+              "an empty table has no rendering");
+}
+
+// Gaps of every byte value, from several starts (the first gap has no comma before it), through
+// output buffers of several sizes and across a storage chunk's end, against std::to_string.
+TEST(OutArray, RendersEveryByteValueOfAGap)
+{
+    constexpr std::size_t chunk = wheel::detail::SeqStore<std::uint8_t>::chunk_size;
+    std::vector<std::uint8_t> gaps(chunk + 600);
+    for (std::size_t i = 0; i < gaps.size(); ++i) {
+        gaps[i] = static_cast<std::uint8_t>(i % 256);
+    }
+    const wheel::Seq<std::uint8_t> seq(gaps);
+    for (const std::size_t start :
+         {std::size_t{0}, std::size_t{1}, std::size_t{99}, std::size_t{100}, std::size_t{255}, chunk - 300}) {
+        for (const std::size_t length : {std::size_t{1}, std::size_t{600}}) {
+            std::string expected;
+            for (std::size_t i = start; i < start + length; ++i) {
+                if (i > start) {
+                    expected += ',';
+                }
+                expected.append(std::to_string(gaps[i]));
+            }
+            for (const std::size_t capacity : {std::size_t{64}, std::size_t{65}, std::size_t{67}}) {
+                std::string text;
+                wheelgen::Output out([&text](std::string_view part) { text.append(part); }, capacity);
+                wheelgen::out_array(seq.slice(start, length), out);
+                out.flush();
+                EXPECT_EQ(text, expected) << "from " << start << ", " << length << " gaps, buffer " << capacity;
+            }
+        }
+    }
 }
 
 TEST(OutArray, RendersLongByteCyclesLikeShortOnes)

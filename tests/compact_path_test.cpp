@@ -71,7 +71,8 @@ TEST(CompactPath, SievedGapsMatchTheFilteredCandidates)
 TEST(CompactPath, RefusesToOutgrowItsIntegers)
 {
     const wheel::Seq<std::uint8_t> gaps = wheelgen::sieved_gaps({2, 3}, 5, 1000000);
-    EXPECT_THROW((void)gaps[400000], wheel::Error);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)gaps[400000]; }),
+              "the wheel's candidates outgrow 64-bit integers");
 }
 
 TEST(CompactPath, NoCandidateReachesTheValueLimit)
@@ -129,4 +130,20 @@ TEST(MemoryBound, RefusesAtOnceWhatCannotFit)
     // The turns after the first are held as references to it, so a count whose five turns would
     // not fit as copies still runs.
     EXPECT_EQ(refusal(7, one_turn_of_7), "no failure");
+}
+
+// With no bound at all, count 15 passes the memory check (5 bytes for each of its 8.5e16 gaps is
+// below 2^64) and is the first whose candidates outgrow 64-bit integers; count 16, with 4.4e18
+// gaps, fails the memory check even then.
+TEST(MemoryBound, PastTheCompactPathsReachEveryCountIsRefused)
+{
+    const std::string text = " is too large: its wheel does not fit 64-bit integers";
+    EXPECT_EQ(refusal(15, UINT64_MAX), "the count of base primes 15" + text);
+    EXPECT_EQ(failure_text<wheelgen::Failure>([] { (void)wheelgen::compact_wheel_table(15); }),
+              "the count of base primes 15" + text);
+    // One turn of count 16 (4434961926979584000 gaps) would fit 64-bit sizes, its integers do
+    // not; count 17's turn fits neither.
+    EXPECT_EQ(refusal(16, UINT64_MAX), "the count of base primes 16" + text);
+    EXPECT_EQ(refusal(17, UINT64_MAX), "the count of base primes 17 is too large: its gap cycle has "
+                                       "257227791764815872000 gaps, which need more memory than this machine has");
 }

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "failure_text.hpp"
 #include "wheel/wheel.hpp"
 #include "wheel_oracle.hpp"
 
@@ -112,4 +114,55 @@ TEST(FixedWheels, AreProgramWideAndKeepWhatTheyProduced)
     const Int& element = wheel::sieve_2_7()[500];
     EXPECT_GE(wheel::sieve_2_7().produced(), 501U);
     EXPECT_EQ(&wheel::sieve_2_7()[500], &element) << "a later reader gets the element already produced";
+}
+
+TEST(Nums, FrontsFromAnyStart)
+{
+    struct Case {
+        long start;
+        std::vector<long> divisors;
+        std::vector<long> front;
+    };
+    const std::vector<Case> cases = {
+        {1, {}, {1, 2, 3, 4, 5}},
+        {0, {2}, {1, 3, 5, 7}},                      // 0 is divisible by 2
+        {-5, {2, 3}, {-5, -1, 1, 5, 7, 11, 13, 17}}, // negative starts count up through 0
+        {10, {2, 3}, {11, 13, 17, 19, 23, 25}},      // the start need not qualify
+        {9, {-3}, {10, 11, 13, 14, 16, 17}},         // a negative divisor acts as its absolute value
+        {-9, {-2, 3}, {-7, -5, -1, 1, 5}},
+    };
+    for (const Case& c : cases) {
+        const Seq<Int> xs = wheel::nums(Int(c.start), std::vector<Int>(c.divisors.begin(), c.divisors.end()));
+        for (std::size_t k = 0; k < c.front.size(); ++k) {
+            EXPECT_EQ(xs[k], c.front[k]) << "start " << c.start << ", element " << k;
+        }
+    }
+}
+
+TEST(Nums, DivisorsThatLeaveNothingOrDivideByZero)
+{
+    // isDiv decides at the first divisor it reaches that is 0 (a failure) or 1 or -1 (divides
+    // everything, so no number would ever qualify: refused rather than searched for ever).
+    const std::string none = "no number qualifies: a divisor of 1 or -1 divides every number";
+    struct Case {
+        long start;
+        std::vector<long> divisors;
+        std::string failure;
+    };
+    const std::vector<Case> cases = {
+        {5, {1}, none},
+        {5, {-1}, none},
+        {4, {2, -1}, none},
+        {5, {1, 0}, none},             // the unit divides before the zero is reached
+        {4, {2, 0}, "divide by zero"}, // 4 is passed over by 2, the test of 5 reaches the zero
+        {5, {0, 1}, "divide by zero"},
+        {6, {2, 3, 0, 1}, "divide by zero"},
+    };
+    for (const Case& c : cases) {
+        std::optional<Seq<Int>> xs;
+        const std::vector<Int> divisors(c.divisors.begin(), c.divisors.end());
+        EXPECT_EQ(failure_text<wheel::Error>([&] { xs = wheel::nums(Int(c.start), divisors); }), "no failure")
+            << "nothing is tested before an element is asked for";
+        EXPECT_EQ(failure_text<wheel::Error>([&] { (void)(*xs)[0]; }), c.failure) << "start " << c.start;
+    }
 }

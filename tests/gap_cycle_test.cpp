@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <numeric>
+#include <random>
+#include <string>
 #include <vector>
 
+#include "failure_text.hpp"
 #include "wheel/wheel.hpp"
 
 using wheel::Int;
@@ -41,6 +46,61 @@ TEST(Rzn, Cases)
     EXPECT_EQ(falling[0], -2);
     EXPECT_EQ(falling[1], 3);
     EXPECT_FALSE(falling.has(2));
+}
+
+TEST(Rzn, GapsThatTheElementTypeCannotHoldAreRefused)
+{
+    struct Case {
+        std::vector<long> values; // the elements, as long, for the int sequence below
+        std::string failure;      // empty when every gap fits an int
+    };
+    const std::vector<Case> cases = {
+        {{INT_MIN, INT_MAX}, "gap 0 of the sequence, 2147483647 - -2147483648, does not fit its element type"},
+        {{0, INT_MAX, -2}, "gap 1 of the sequence, -2 - 2147483647, does not fit its element type"},
+        {{INT_MIN, -1, INT_MAX - 1}, ""}, // INT_MAX, then INT_MAX: the largest gaps that fit
+        {{INT_MAX, -1}, ""},              // INT_MIN, the most negative gap that fits
+        {{0, 1, INT_MIN}, "gap 1 of the sequence, -2147483648 - 1, does not fit its element type"},
+        {{-1, INT_MAX}, "gap 0 of the sequence, 2147483647 - -1, does not fit its element type"},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> values;
+        for (const long v : c.values) {
+            values.push_back(static_cast<int>(v));
+        }
+        const Seq<int> gaps = rzn(Seq<int>(values));
+        const std::string text = failure_text<wheel::Error>([&] { (void)gaps.extent(values.size()); });
+        EXPECT_EQ(text, c.failure.empty() ? "no failure" : c.failure) << c.values.front();
+    }
+    EXPECT_EQ(failure_text<wheel::Error>([] {
+                  (void)rzn(Seq<long>{LONG_MAX, LONG_MIN})[0];
+              }),
+              "gap 0 of the sequence, -9223372036854775808 - 9223372036854775807, does not fit its element type");
+    EXPECT_EQ(failure_text<wheel::Error>([] {
+                  (void)rzn(Seq<std::uint8_t>{3, 1})[0];
+              }),
+              "gap 0 of the sequence, 1 - 3, does not fit its element type");
+    EXPECT_EQ(rzn(Seq<std::uint8_t>{0, 255})[0], 255);
+    EXPECT_EQ(rzn(Seq<Int>{Int(INT_MIN), Int(INT_MAX)})[0], Int(UINT_MAX)) << "GMP integers never overflow";
+}
+
+TEST(Rzn, SliceToTheLargestLengthDoesNotEndTheGaps)
+{
+    // 100 elements stand in for an unbounded input: a slice "to the end" must reach its end,
+    // and the gaps must stay readable afterwards.
+    const Seq<long> xs([](wheel::Sink<long>& out, std::size_t) {
+        out.push(static_cast<long>(out.size() * out.size()));
+        if (out.size() == 100) {
+            out.end();
+        }
+    });
+    const Seq<long> gaps = rzn(xs);
+    EXPECT_EQ(gaps[3], 7);
+    const wheel::Slice<long> rest = gaps.slice(2, SIZE_MAX);
+    EXPECT_EQ(rest.size(), 97U);
+    EXPECT_EQ(rest[96], 197);
+    EXPECT_EQ(gaps[10], 21);
+    EXPECT_EQ(gaps.known_size(), 99U);
+    EXPECT_EQ(rzn(Seq<int>{1, 2, 4, 8}).slice(0, SIZE_MAX).to_vector(), (std::vector<int>{1, 2, 4}));
 }
 
 TEST(Rzn, ReadsOnlyTheElementsAGapNeeds)
@@ -86,11 +146,60 @@ TEST(GetPeriod, SmallCases)
     }
 }
 
+namespace {
+
+// The gap cycle by the definition alone: the smallest n whose slices 2 to 5 equal slice 1.
+template <class T> std::vector<T> naive_period(const std::vector<T>& xs)
+{
+    for (std::size_t n = 1; 5 * n <= xs.size(); ++n) {
+        bool repeats = true;
+        for (std::size_t i = n; i < 5 * n && repeats; ++i) {
+            repeats = xs[i] == xs[i - n];
+        }
+        if (repeats) {
+            return {xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(n)};
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(GetPeriod, EveryTrialOfTheScreenedBlocksIsTried)
+{
+    // From trial 128 on the search screens blocks of 64 trials at once; a period at any offset
+    // within a block, or just past one, must be found. The turns are random bytes, or random
+    // bits, where many trials pass the screen and fail later: no wheel's gaps, whose periods
+    // are all multiples of 8 beyond the first three.
+    std::mt19937 rng(12);
+    for (const unsigned alphabet : {256U, 2U}) {
+        for (std::size_t period = 127; period <= 300; ++period) {
+            std::vector<std::uint8_t> turn(period);
+            for (std::uint8_t& x : turn) {
+                x = static_cast<std::uint8_t>(rng() % alphabet);
+            }
+            std::vector<std::uint8_t> xs;
+            for (std::size_t k = 0; k < 7; ++k) {
+                xs.insert(xs.end(), turn.begin(), turn.end());
+            }
+            const std::vector<std::uint8_t> expected = naive_period(xs);
+            // An unbounded sequence, so that only a correct search can end.
+            const Seq<std::uint8_t> repeating(
+                [turn](wheel::Sink<std::uint8_t>& out, std::size_t) { out.push(turn[out.size() % turn.size()]); });
+            ASSERT_EQ(wheel::get_period(repeating).to_vector(), expected) << "period " << period << " of " << alphabet;
+            ASSERT_EQ(wheel::get_period(Seq<std::uint8_t>(xs)).to_vector(), expected)
+                << "period " << period << " of " << alphabet;
+        }
+    }
+}
+
 TEST(GetPeriod, FiniteSequenceThatNeverRepeatsFails)
 {
-    EXPECT_THROW((void)wheel::get_period(Seq<int>{5}), wheel::Error);
-    EXPECT_THROW((void)wheel::get_period(Seq<int>{2, 2, 2, 2}), wheel::Error);
-    EXPECT_THROW((void)wheel::get_period(Seq<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), wheel::Error);
+    for (const std::vector<int>& xs : {std::vector<int>{5}, {2, 2, 2, 2}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}) {
+        EXPECT_EQ(failure_text<wheel::Error>([&] { (void)wheel::get_period(Seq<int>(xs)); }),
+                  "no gap cycle: the sequence ends before its front repeats five times")
+            << xs.size();
+    }
 }
 
 TEST(GetPeriod, WheelCyclesReadFiveTurns)

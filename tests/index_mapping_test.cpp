@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,81 @@ TEST_P(IndexMappingOfWheel, RoundTripsFromIndices)
 
 INSTANTIATE_TEST_SUITE_P(FirstPrimes, IndexMappingOfWheel, ::testing::Range<std::int32_t>(1, 6));
 
+TEST(IndexMapping, SumsRunOnAcrossStorageChunks)
+{
+    // The count-6 cycle (5760 gaps) lies in two storage chunks of its sequence; the walks must
+    // carry their sums from one into the next. Indices around the chunk border, in either
+    // direction and a turn below 0, against the candidates listed by gcd.
+    const oracle::Wheel w = oracle::wheel_of(6);
+    std::size_t runs = 0;
+    std::size_t first_run = 0;
+    w.cycle_view.for_each_run([&](std::span<const Int> run) { first_run = runs++ == 0 ? run.size() : first_run; });
+    ASSERT_GE(runs, 2U);
+    const long border = static_cast<long>(first_run);
+    const long n = static_cast<long>(w.cycle.size());
+    const auto listed = oracle::candidates(w.primorial, w.first_number, w.first_number - w.primorial,
+                                           w.first_number + w.primorial + w.primorial / 2);
+    for (const oracle::Candidate& c : listed) {
+        const long offset = ((c.index % n) + n) % n; // the index within its turn
+        if (offset < border - 6 || offset > border + 6) {
+            continue;
+        }
+        ASSERT_EQ(wheel::find_num_by_idx(Int(c.index), w.cycle_view, Int(w.first_number)), c.number) << c.index;
+        ASSERT_EQ(wheel::find_idx_by_num(Int(c.number), w.cycle_view, Int(w.first_number)), c.index) << c.number;
+        ASSERT_EQ(wheel::find_idx_by_num(Int(c.number + 1), w.cycle_view, Int(w.first_number)), c.index)
+            << c.number + 1;
+    }
+}
+
+TEST(IndexMapping, CyclesWithGapsOfZeroOrLessAreRefused)
+{
+    // As the precomputed wheel refuses them; a cycle that sums to 0 keeps its divide-by-zero
+    // failure in the number direction, where the sum is the divisor.
+    struct Case {
+        std::vector<Int> cycle;
+        std::string by_index;  // failure of find_num_by_idx
+        std::string by_number; // failure of find_idx_by_num
+    };
+    const std::vector<Case> cases = {
+        {{0}, "gap 0 of the cycle is not positive: 0", "divide by zero"},
+        {{3, -1}, "gap 1 of the cycle is not positive: -1", "gap 1 of the cycle is not positive: -1"},
+        {{4, -4}, "gap 1 of the cycle is not positive: -4", "divide by zero"},
+        {{2, 0, 4}, "gap 1 of the cycle is not positive: 0", "gap 1 of the cycle is not positive: 0"},
+        {{-2, 4, 0}, "gap 0 of the cycle is not positive: -2", "gap 0 of the cycle is not positive: -2"},
+    };
+    for (const Case& c : cases) {
+        for (const long v : {-7L, 0L, 5L, 12L}) {
+            EXPECT_EQ(failure_text<wheel::Error>([&] { (void)wheel::find_num_by_idx(Int(v), c.cycle, Int(5)); }),
+                      c.by_index);
+            EXPECT_EQ(failure_text<wheel::Error>([&] { (void)wheel::find_idx_by_num(Int(v), c.cycle, Int(5)); }),
+                      c.by_number);
+        }
+        const Seq<Int> stored(c.cycle);
+        const wheel::Slice<Int> view = stored.slice(0, c.cycle.size());
+        EXPECT_EQ(failure_text<wheel::Error>([&] { (void)wheel::find_num_by_idx(Int(3), view, Int(5)); }), c.by_index);
+        EXPECT_EQ(failure_text<wheel::Error>([&] { (void)wheel::PrecomputedWheel(c.cycle, Int(5)); }),
+                  c.by_index.starts_with("gap") ? c.by_index : c.by_number)
+            << "the same refusal as the precomputed wheel";
+    }
+}
+
+TEST(IndexMapping, SlicesOfUnproducedOrMissingGaps)
+{
+    // A slice of gaps not yet produced produces them; one past the end of its sequence is
+    // refused before any walk (these used to crash, hang and give a wrong number).
+    const wheel::Slice<Int> unproduced(wheel::rzn(wheel::nums(Int(7), {2, 3, 5})), 0, 8);
+    EXPECT_EQ(wheel::find_num_by_idx(Int(16), unproduced, Int(7)), 67);
+    EXPECT_EQ(wheel::find_idx_by_num(Int(49), unproduced, Int(7)), 12);
+    EXPECT_EQ(failure_text<wheel::Error>([] {
+                  (void)wheel::find_idx_by_num(Int(11), wheel::Slice<Int>(Seq<Int>{2, 4}, 0, 3), Int(5));
+              }),
+              "a slice reaches past the end of its sequence");
+    EXPECT_EQ(failure_text<wheel::Error>([] {
+                  (void)wheel::find_num_by_idx(Int(1), wheel::Slice<Int>(Seq<Int>{4, 2}, 5, 3), Int(5));
+              }),
+              "a slice reaches past the end of its sequence");
+}
+
 TEST(IndexMapping, HugeValuesFollowTheTurns)
 {
     // C(i + k n) = C(i) + k S for any k, here with k of about 300 digits and of either sign.
@@ -181,6 +257,66 @@ TEST(DivIdx, WalksOnlyAsFarAsAsked)
     EXPECT_EQ(naturals.produced(), 0U);
     EXPECT_EQ(d[2], 14);
     EXPECT_EQ(naturals.produced(), 15U);
+}
+
+namespace {
+
+// Counts the blocks that GMP holds, through its memory functions, while it lives.
+class GmpBlocks {
+  public:
+    GmpBlocks()
+    {
+        mp_get_memory_functions(&alloc_, &realloc_, &free_);
+        mp_set_memory_functions(&GmpBlocks::allocate, &GmpBlocks::reallocate, &GmpBlocks::release);
+    }
+    GmpBlocks(const GmpBlocks&) = delete;
+    GmpBlocks& operator=(const GmpBlocks&) = delete;
+    ~GmpBlocks() { mp_set_memory_functions(alloc_, realloc_, free_); }
+    [[nodiscard]] static long live() { return live_; }
+
+  private:
+    static void* allocate(std::size_t n)
+    {
+        ++live_;
+        return alloc_(n);
+    }
+    static void* reallocate(void* p, std::size_t old_size, std::size_t new_size)
+    {
+        return realloc_(p, old_size, new_size);
+    }
+    static void release(void* p, std::size_t n)
+    {
+        --live_;
+        free_(p, n);
+    }
+    static inline void* (*alloc_)(std::size_t) = nullptr;
+    static inline void* (*realloc_)(void*, std::size_t, std::size_t) = nullptr;
+    static inline void (*free_)(void*, std::size_t) = nullptr;
+    static inline long live_ = 0;
+};
+
+} // namespace
+
+TEST(DivIdx, LetsGoOfTheValuesItAloneHolds)
+{
+    // Each value above 2^64 holds one GMP block. Walking 90000 of them with div_idx as their
+    // only holder must keep about a storage chunk of them, not all; the positions stay kept.
+    const GmpBlocks blocks;
+    const Int start = Int(10000) << 100; // a multiple of 10000: the multiples are 10000 apart from position 0
+    constexpr long walked = 90000;
+    const long before = GmpBlocks::live();
+    const Seq<Int> alone = wheel::div_idx(wheel::nums(start, {}), Int(10000));
+    EXPECT_EQ(alone[9], walked);
+    const long kept_alone = GmpBlocks::live() - before;
+    EXPECT_LT(kept_alone, walked / 10) << "the walked values were let go";
+
+    // A caller that keeps its own handle keeps every value, as memoization promises.
+    const Seq<Int> values = wheel::nums(start, {});
+    const Seq<Int> shared = wheel::div_idx(values, Int(10000));
+    EXPECT_EQ(shared[9], alone[9]);
+    EXPECT_GE(values.produced(), static_cast<std::size_t>(walked * 9 / 10));
+    EXPECT_GT(GmpBlocks::live() - before - kept_alone, walked * 9 / 10);
+    EXPECT_EQ(values[0], start) << "still readable from the front";
 }
 
 TEST(DivIdx, ZeroDivisorFailsOnlyWhenAnElementIsTested)

@@ -9,31 +9,14 @@
 
 #include <gmpxx.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace {
+#include "run_wheelgen.hpp"
 
-std::string run_wheelgen(int count)
-{
-    const std::string command = std::string(WHEELGEN_PATH) + " " + std::to_string(count);
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string text;
-    if (pipe == nullptr) {
-        return text;
-    }
-    std::array<char, 1 << 16> buffer{};
-    std::size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        text.append(buffer.data(), n);
-    }
-    EXPECT_EQ(pclose(pipe), 0);
-    return text;
-}
+namespace {
 
 std::vector<unsigned long> small_primes(std::size_t count)
 {
@@ -73,7 +56,9 @@ std::vector<unsigned long> numbers_between(std::string_view text, std::string_vi
 
 void check_table(int count)
 {
-    const std::string text = run_wheelgen(count);
+    const Outcome run = run_wheelgen({"wheelgen", std::to_string(count)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string& text = run.out;
     ASSERT_FALSE(text.empty());
     std::size_t rendered = 0;
     const std::vector<unsigned long> period = numbers_between(text, "period = {", '}', rendered);

@@ -122,6 +122,24 @@ TEST(PrecomputedWheel, TableEntriesAreTheSmallestThatHoldAnIndex)
     EXPECT_EQ(PrecomputedWheel(oracle::wheel_of(5).cycle, Int(13)).entry_bytes(), 2U); // 480 gaps
 }
 
+TEST(PrecomputedWheel, MovedFromWheelRefusesToMap)
+{
+    PrecomputedWheel source(std::vector<Int>{4, 2, 4, 2, 4, 6, 2, 6}, Int(7));
+    const PrecomputedWheel moved = std::move(source);
+    EXPECT_EQ(moved.find_num_by_idx(Int(16)), 67);
+    const std::string refusal = "a precomputed wheel was used after it was moved from";
+    // NOLINTBEGIN(bugprone-use-after-move,clang-analyzer-cplusplus.Move): the use after the move is the point
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)source.find_num_by_idx(Int(3)); }), refusal);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)source.find_idx_by_num(Int(3)); }), refusal);
+    PrecomputedWheel assigned(std::vector<Int>{1}, Int(2));
+    assigned = std::move(source);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)assigned.find_idx_by_num(Int(3)); }), refusal)
+        << "a moved-from wheel passes its state on";
+    source = moved;
+    // NOLINTEND(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
+    EXPECT_EQ(source.find_idx_by_num(Int(49)), 12) << "assigned to again, it works again";
+}
+
 TEST(PrecomputedWheel, RefusesWhatItCannotHold)
 {
     EXPECT_EQ(failure_text<wheel::Error>([] { PrecomputedWheel(std::vector<Int>{}, Int(7)); }), "empty sequence");
@@ -146,4 +164,16 @@ TEST(PrecomputedWheel, RefusesWhatItCannotHold)
         failure_text<wheel::Error>([] { PrecomputedWheel(std::vector<Int>{power_of_ten(30)}, Int(7)); });
     EXPECT_EQ(refusal.rfind("a precomputed wheel of period sum 1000000000000000000000000000000 needs ", 0), 0U)
         << refusal;
+}
+
+TEST(PrecomputedWheel, TablesTheAllocatorRefusesAreAnError)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's operator new ends the process instead of throwing std::bad_alloc";
+#endif
+    // Within a limit of everything, a table of 2^60 bytes is more than any allocator gives.
+    const Int huge = Int(1) << 60;
+    EXPECT_EQ(failure_text<wheel::Error>([&] { PrecomputedWheel(std::vector<Int>{huge}, Int(7), SIZE_MAX); }),
+              "a precomputed wheel of period sum " + huge.get_str() + " needs " + Int(huge + 8).get_str() +
+                  " bytes, which could not be allocated");
 }

@@ -115,6 +115,11 @@ const Case cases[] = {
     {"1e-1", std::nullopt},
     {"10e-1", std::nullopt},
     {"1e-01", std::nullopt},
+    {"0e-5", std::nullopt}, // zero times any power is whole, but a negative exponent is never read
+    {"0E-1", std::nullopt},
+    {"00e-10", std::nullopt},
+    {"-0e-7", std::nullopt},
+    {"(0e-99999999999999999999)", std::nullopt},
     {"1.", std::nullopt},
     {"1.e5", std::nullopt},
     {"1e", std::nullopt},

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <ranges>
+#include <string>
 #include <vector>
 
+#include "failure_text.hpp"
 #include "wheel/wheel.hpp"
 
 using wheel::Seq;
@@ -76,7 +79,7 @@ TEST(Sequence, FiniteSequenceEnds)
     EXPECT_EQ(xs.extent(10), 3U);
     EXPECT_FALSE(xs.has(3));
     EXPECT_EQ(xs.known_size(), 3U);
-    EXPECT_THROW((void)xs[3], wheel::Error);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)xs[3]; }), "a sequence was read beyond its end");
     EXPECT_EQ(std::vector<int>(xs.begin(), xs.iterator_at(3)), (std::vector<int>{4, 5, 6}));
     int sum = 0;
     for (const int x : xs) {
@@ -116,10 +119,17 @@ TEST(Sequence, FailureWhileProducingKeepsWhatWasProduced)
         }
         out.push(static_cast<int>(out.size()));
     });
-    EXPECT_THROW((void)xs[5], wheel::Error);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)xs[5]; }), "boom");
     EXPECT_EQ(xs.produced(), 2U);
     EXPECT_EQ(xs[1], 1);
-    EXPECT_THROW((void)xs[2], wheel::Error) << "asking again meets the same failure";
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)xs[2]; }), "boom") << "asking again meets the same failure";
+}
+
+TEST(Sequence, ProducerThatNeitherAppendsNorEndsFails)
+{
+    // Asking it again would loop for ever: the store refuses at once.
+    const Seq<int> idle([](Sink<int>&, std::size_t) {});
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)idle[0]; }), "a sequence producer returned without producing");
 }
 
 TEST(Sequence, ReadingItselfWhileProducingFails)
@@ -128,7 +138,93 @@ TEST(Sequence, ReadingItselfWhileProducingFails)
     *self = Seq<int>([weak = std::weak_ptr<Seq<int>>(self)](Sink<int>& out, std::size_t) {
         out.push(static_cast<int>((*weak.lock())[out.size() + 1]));
     });
-    EXPECT_THROW((void)(*self)[0], wheel::Error);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)(*self)[0]; }),
+              "a sequence asked for its own elements while producing them");
+}
+
+TEST(Sequence, NoElementAtTheLargestPosition)
+{
+    // Position SIZE_MAX + 1 does not exist in a size_t: an unbounded sequence cannot answer
+    // without producing for ever, so it refuses; an ended one simply has no such element.
+    int calls = 0;
+    const Seq<int> naturals = counted_naturals(calls);
+    const std::string refusal = "a sequence cannot hold an element at the largest position";
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)naturals.has(SIZE_MAX); }), refusal);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)naturals[SIZE_MAX]; }), refusal);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)*naturals.iterator_at(SIZE_MAX); }), refusal);
+    EXPECT_EQ(failure_text<wheel::Error>([] { (void)wheel::primesList().has(SIZE_MAX); }), refusal);
+    EXPECT_EQ(calls, 0) << "nothing was produced on the way";
+    EXPECT_FALSE((Seq<int>{1, 2}.has(SIZE_MAX)));
+    EXPECT_FALSE(Seq<int>().has(SIZE_MAX));
+}
+
+TEST(Slice, ViewsWhatItNamesOrRefuses)
+{
+    // A slice produces the elements it views; it refuses to reach past the end, where reading
+    // it used to crash, hang or give elements from beyond.
+    int calls = 0;
+    const Seq<int> naturals = counted_naturals(calls);
+    const wheel::Slice<int> middle(naturals, 3, 4);
+    EXPECT_EQ(middle.to_vector(), (std::vector<int>{3, 4, 5, 6}));
+    EXPECT_EQ(naturals.produced(), 7U);
+    EXPECT_TRUE(wheel::Slice<int>(Seq<int>{1}, 9, 0).empty()) << "an empty slice may stand past the end";
+
+    struct Case {
+        std::vector<int> values;
+        std::size_t offset;
+        std::size_t length;
+    };
+    for (const Case& c : {Case{{4, 2}, 5, 3}, Case{{2, 4}, 0, 3}, Case{{2, 4}, 2, 1}, Case{{}, 0, 1},
+                          Case{{1, 2}, SIZE_MAX, 2}, Case{{1, 2}, 1, SIZE_MAX}}) {
+        EXPECT_EQ(failure_text<wheel::Error>([&] { (void)wheel::Slice<int>(Seq<int>(c.values), c.offset, c.length); }),
+                  "a slice reaches past the end of its sequence")
+            << c.offset << " " << c.length;
+    }
+}
+
+// The elements of these sequences share one token, so its use count tells how many are alive.
+using Tracked = std::shared_ptr<int>;
+constexpr std::size_t tracked_chunk = wheel::detail::SeqStore<Tracked>::chunk_size;
+
+TEST(Sequence, OnlyReaderLetsGoOfWhatItPassed)
+{
+    const auto token = std::make_shared<int>(0);
+    const auto alive = [&] { return static_cast<std::size_t>(token.use_count() - 1); };
+    const auto tokens = [&] { return Seq<Tracked>([&token](Sink<Tracked>& out, std::size_t) { out.push(token); }); };
+    const std::size_t n = 2 * tracked_chunk + 100;
+
+    Seq<Tracked> alone = tokens();
+    ASSERT_TRUE(alone.has(n - 1));
+    ASSERT_EQ(alive(), n);
+    wheel::detail::let_go_before(alone, 2 * tracked_chunk + 50);
+    EXPECT_EQ(alive(), n - 2 * tracked_chunk) << "the two chunks wholly before the position go";
+    EXPECT_TRUE(alone.has(n + 10)) << "production goes on after the front is let go";
+    alone = Seq<Tracked>();
+    ASSERT_EQ(alive(), 0U);
+
+    Seq<Tracked> shared = tokens();
+    const Seq<Tracked> other = shared; // NOLINT(performance-unnecessary-copy-initialization): a second reader
+    ASSERT_TRUE(shared.has(n - 1));
+    wheel::detail::let_go_before(shared, n);
+    EXPECT_EQ(alive(), n) << "another handle may still read them";
+    EXPECT_EQ(other[0], token);
+}
+
+TEST(Sequence, ProducerReadingItsOwnFrontKeepsIt)
+{
+    const auto token = std::make_shared<int>(0);
+    constexpr std::size_t n = 2 * tracked_chunk + 100;
+    // Reads element 0 from the start: nothing is let go.
+    Seq<Tracked> early([&token](Sink<Tracked>& out, std::size_t) { out.push(out.size() == 0 ? token : out[0]); });
+    ASSERT_TRUE(early.has(n - 1));
+    wheel::detail::let_go_before(early, n);
+    EXPECT_EQ(token.use_count() - 1, static_cast<long>(n));
+    // Reads element 0 only once the front has gone: a clear failure, not a read of freed memory.
+    Seq<Tracked> late([&token](Sink<Tracked>& out, std::size_t) { out.push(out.size() < n ? token : out[0]); });
+    ASSERT_TRUE(late.has(n - 1));
+    wheel::detail::let_go_before(late, n);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)late[n]; }),
+              "a sequence producer read an element that its only reader had let go");
 }
 
 TEST(Sequence, AdoptedChunksShareStorageAndCompareByIt)

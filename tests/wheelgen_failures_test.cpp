@@ -3,25 +3,29 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <gmp.h>
 #include <gmpxx.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "count_three.hpp"
+#include "generator/failure.hpp"
 #include "generator/failure_report.hpp"
 #include "generator/gmp_memory.hpp"
+#include "generator/wheel_table.hpp"
+#include "run_wheelgen.hpp"
 
 // Under AddressSanitizer a failed allocation must return null, as it does without it, so that
 // the allocation hook can report it.
@@ -38,95 +42,18 @@ constexpr bool under_address_sanitizer = true;
 constexpr bool under_address_sanitizer = false;
 #endif
 
-struct Outcome {
-    std::string out;
-    std::string err;
-    int status = -1; // the exit status, or -1 when a signal ended the process
-    int signal = 0;
-};
-
-struct Start {
-    std::vector<std::string> argv; // the start name first
-    std::string path = WHEELGEN_PATH;
-    std::optional<std::string> stdout_file{};   // instead of a pipe
-    std::size_t read_limit = std::string::npos; // bytes read before the pipe is closed
-    std::optional<rlim_t> address_space{};      // a limit on the child's memory
-};
-
-std::string read_all(int fd, std::size_t limit = std::string::npos)
+// Runs f in a child whose address space is limited to what it uses now plus `room`.
+std::pair<std::string, int> in_limited_child(rlim_t room, const std::function<void(int fd)>& f)
 {
-    std::string text;
-    char buffer[65536];
-    while (text.size() < limit) {
-        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - text.size()));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    return text;
+    return in_child([&](int fd) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t bytes = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + room;
+        const rlimit limit{bytes, bytes};
+        ::setrlimit(RLIMIT_AS, &limit);
+        f(fd);
+    });
 }
-
-// fork and exec rather than a shell, so that argv[0] is exactly what the test says. SIGPIPE is
-// reset to its default in the child, so the program has to ignore it by itself.
-Outcome run(const Start& start)
-{
-    int out_pipe[2];
-    int err_pipe[2];
-    if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) {
-        ADD_FAILURE() << "pipe failed";
-        return {};
-    }
-    std::vector<char*> argv;
-    for (const std::string& word : start.argv) {
-        argv.push_back(const_cast<char*>(word.c_str()));
-    }
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        std::signal(SIGPIPE, SIG_DFL);
-        if (start.address_space) {
-            const rlimit limit{*start.address_space, *start.address_space};
-            ::setrlimit(RLIMIT_AS, &limit);
-        }
-        const int out = start.stdout_file ? ::open(start.stdout_file->c_str(), O_WRONLY) : out_pipe[1];
-        ::dup2(out, STDOUT_FILENO);
-        ::dup2(err_pipe[1], STDERR_FILENO);
-        ::close(out_pipe[0]);
-        ::close(err_pipe[0]);
-        ::execv(start.path.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(out_pipe[1]);
-    ::close(err_pipe[1]);
-    Outcome result;
-    result.out = read_all(out_pipe[0], start.read_limit);
-    ::close(out_pipe[0]);
-    result.err = read_all(err_pipe[0]);
-    ::close(err_pipe[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFEXITED(status)) {
-        result.status = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        result.signal = WTERMSIG(status);
-    }
-    return result;
-}
-
-Outcome run(std::vector<std::string> argv)
-{
-    return run(Start{std::move(argv)});
-}
-
-const std::string count_three = "namespace Velmora\n{\n\tpartial class VelmoraTable\n\t{\n"
-                                "\t\tprotected static readonly int[] period = {4,2,4,2,4,6,2,6};\n"
-                                "\t\tprotected static readonly int[] base_primes = {2,3,5};\n"
-                                "\t\tprotected const long period_sum = 30;\n"
-                                "\t\tprotected const long first_number = 7;\n\t}\n}\n\n";
 
 void expect_failure(const Outcome& r, const std::string& line)
 {
@@ -160,14 +87,14 @@ TEST(WheelgenFailures, EachFailureIsOneLineStatusOneAndNoOutput)
         std::vector<std::string> argv = {"wheelgen"};
         argv.insert(argv.end(), f.args.begin(), f.args.end());
         SCOPED_TRACE(f.text.substr(0, 80));
-        expect_failure(run(argv), "wheelgen: " + f.text + "\n");
+        expect_failure(run_wheelgen(argv), "wheelgen: " + f.text + "\n");
     }
 }
 
 // Refused at once on a machine of any size; where the bound stops depends on its memory.
 TEST(WheelgenFailures, ACountTooLargeForMemoryIsRefused)
 {
-    const Outcome r = run({"wheelgen", "2147483647"});
+    const Outcome r = run_wheelgen({"wheelgen", "2147483647"});
     const std::string begin =
         "wheelgen: the count of base primes 2147483647 is too large: its gap cycle has more than ";
     const std::string end = " gaps, which need more memory than this machine has\n";
@@ -181,18 +108,18 @@ TEST(WheelgenFailures, ACountTooLargeForMemoryIsRefused)
 TEST(WheelgenFailures, TheProgramNameIsTheLastPartOfTheStartName)
 {
     const std::string text = ": the argument is not a readable number: \"x\"\n";
-    expect_failure(run({"C:\\tools\\gen.exe", "x"}), "gen.exe" + text);
-    expect_failure(run({"/usr/local/bin/wheelgen", "x"}), "wheelgen" + text);
+    expect_failure(run_wheelgen({"C:\\tools\\gen.exe", "x"}), "gen.exe" + text);
+    expect_failure(run_wheelgen({"/usr/local/bin/wheelgen", "x"}), "wheelgen" + text);
 
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("wheelgen-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::filesystem::path link = dir / "my-gen";
     std::filesystem::remove(link);
-    std::filesystem::create_symlink(WHEELGEN_PATH, link);
+    std::filesystem::create_symlink(Start::wheelgen_path(), link);
     Start start{{link.string(), "x"}};
     start.path = link.string();
-    expect_failure(run(start), "my-gen" + text);
+    expect_failure(run_wheelgen(start), "my-gen" + text);
     std::filesystem::remove_all(dir);
 }
 
@@ -222,7 +149,7 @@ TEST(WheelgenFailures, AFullDiskEndsWithItsReason)
 {
     Start start{{"wheelgen", "3"}};
     start.stdout_file = "/dev/full";
-    const Outcome r = run(start);
+    const Outcome r = run_wheelgen(start);
     EXPECT_EQ(r.err, "wheelgen: cannot write the output: No space left on device\n");
     EXPECT_EQ(r.status, 1);
 }
@@ -231,59 +158,130 @@ TEST(WheelgenFailures, AReaderThatClosesThePipeEarly)
 {
     Start start{{"wheelgen", "7"}}; // 198,745 bytes, more than a pipe holds
     start.read_limit = 4096;
-    const Outcome r = run(start);
+    const Outcome r = run_wheelgen(start);
     EXPECT_EQ(r.out.size(), 4096U);
     EXPECT_EQ(r.err, "wheelgen: cannot write the output: Broken pipe\n");
     EXPECT_EQ(r.status, 1) << "signal " << r.signal;
 }
 
+TEST(WheelgenFailures, AFileSizeLimitEndsWithItsReason)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("wheelgen-fsize-" + std::to_string(::getpid()) + ".cs");
+    std::ofstream{file};
+    Start start{{"wheelgen", "7"}}; // 198,745 bytes
+    start.stdout_file = file.string();
+    start.limits = {{RLIMIT_FSIZE, rlim_t{100} << 10}}; // ulimit -f 100
+    const Outcome r = run_wheelgen(start);
+    EXPECT_EQ(r.err, "wheelgen: cannot write the output: File too large\n");
+    EXPECT_EQ(r.status, 1) << "signal " << r.signal;
+    std::filesystem::remove(file);
+}
+
+// A parent may set O_NONBLOCK on the pipe it hands over; the reader here pauses once the pipe
+// holds its first 64 KiB, so the program finds it full and has to wait for room.
+TEST(WheelgenFailures, ANonBlockingStandardOutputIsWaitedFor)
+{
+    Start start{{"wheelgen", "7"}};
+    start.nonblocking_stdout = true;
+    start.read_delay = std::chrono::milliseconds(100);
+    const Outcome r = run_wheelgen(start);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0) << "signal " << r.signal;
+    EXPECT_EQ(r.out.size(), 198745U);
+}
+
+// Control bytes of the start name would break the one-line report or reach a terminal raw.
+TEST(WheelgenFailures, ControlBytesInTheProgramNameAreEscaped)
+{
+    const std::string text = ": the argument is not a readable number: \"x\"\n";
+    const struct {
+        std::string start_name;
+        std::string shown;
+    } names[] = {
+        {"/usr/bin/wheel\ngen", "wheel\\x0agen"},
+        {"\x1b]0;title\x07gen\r", "\\x1b]0;title\\x07gen\\x0d"},
+        {"gen\x7f\t\x01\x1f", "gen\\x7f\\x09\\x01\\x1f"},
+        // Everything else stays: printable ASCII, the backslash, non-ASCII bytes.
+        {"bin/g\xc3\xa9n \"~\x80\xff", "g\xc3\xa9n \"~\x80\xff"},
+        {"\\x41", "\\x41"},
+    };
+    for (const auto& n : names) {
+        expect_failure(run_wheelgen({n.start_name, "x"}), n.shown + text);
+    }
+}
+
+// A limit below what the count needs is seen before the search starts, whatever the machine:
+// the run is refused at once, not ended by the allocator or the kernel's OOM killer.
+TEST(WheelgenFailures, AMemoryLimitRefusesACountAtOnce)
+{
+    if (under_address_sanitizer) {
+        GTEST_SKIP() << "the sanitizer's start needs more address space than the limits leave";
+    }
+    const std::string nine = "wheelgen: the count of base primes 9 is too large: its gap cycle has 36495360 gaps, "
+                             "which need more memory than this machine has\n";
+    const std::string ten = "wheelgen: the count of base primes 10 is too large: its gap cycle has 1021870080 gaps, "
+                            "which need more memory than this machine has\n";
+    const struct {
+        int resource;
+        rlim_t bytes;
+        std::string count;
+        std::string line;
+    } cases[] = {
+        // Count 9 needs about 55 MB (one turn held, the later ones as references to it), 10 about
+        // 1.09 GB.
+        {RLIMIT_AS, rlim_t{48} << 20, "9", nine},
+        {RLIMIT_DATA, rlim_t{48} << 20, "9", nine},
+        {RLIMIT_AS, rlim_t{1000000} << 10, "10", ten}, // ulimit -v 1000000
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count + " under " + std::to_string(c.bytes));
+        Start start{{"wheelgen", c.count}};
+        start.limits = {{c.resource, c.bytes}};
+        expect_failure(run_wheelgen(start), c.line);
+    }
+}
+
+// Memory that runs out although the bound allowed the count (here it is told there is no bound)
+// comes out of the search as std::bad_alloc, which the report calls "out of memory".
 TEST(WheelgenFailures, RunningOutOfMemory)
 {
     if (under_address_sanitizer) {
-        GTEST_SKIP() << "the sanitizer's start needs more address space than the limit leaves";
+        GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit leaves";
     }
-    Start start{{"wheelgen", "10"}}; // about 5 GB
-    start.address_space = rlim_t{128} << 20;
-    expect_failure(run(start), "wheelgen: out of memory\n");
+    const auto [text, status] = in_limited_child(rlim_t{128} << 20, [](int fd) {
+        try {
+            (void)wheelgen::wheel_table(10, UINT64_MAX); // about 1.1 GB
+        } catch (const std::exception& failure) {
+            const std::string_view reported = wheelgen::report_text(failure);
+            (void)::write(fd, reported.data(), reported.size());
+        }
+    });
+    EXPECT_EQ(text, "out of memory");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(wheelgen::report_text(wheelgen::Failure("a failure's own text")), "a failure's own text");
 }
 
 // GMP itself aborts on a failed allocation; the installed hook reports it instead.
 TEST(WheelgenFailures, AFailedGmpAllocationIsReported)
 {
-    int err_pipe[2];
-    ASSERT_EQ(::pipe(err_pipe), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(err_pipe[1], STDERR_FILENO);
-        ::close(err_pipe[0]);
-        long pages = 0;
-        std::ifstream("/proc/self/statm") >> pages;
-        const rlim_t room =
-            static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{512} << 20);
-        const rlimit limit{room, room};
-        ::setrlimit(RLIMIT_AS, &limit);
+    const auto [err, status] = in_limited_child(rlim_t{512} << 20, [](int fd) {
+        ::dup2(fd, STDERR_FILENO);
         wheelgen::report_gmp_allocation_failures("/opt/bin/probe");
         mpz_t huge;
         mpz_init2(huge, mp_bitcnt_t{1} << 36); // 8 GiB
         mpz_clear(huge);
-        ::_exit(0);
-    }
-    ::close(err_pipe[1]);
-    const std::string err = read_all(err_pipe[0]);
-    ::close(err_pipe[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    });
     EXPECT_EQ(err, "probe: out of memory\n");
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(status, 1);
 }
 
 TEST(WheelgenFailures, LongArgumentsOnTheCommandLine)
 {
     const std::string nested = std::string(50'000, '(') + "3" + std::string(50'000, ')');
-    Outcome r = run({"wheelgen", nested});
+    Outcome r = run_wheelgen({"wheelgen", nested});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, count_three);
+    EXPECT_EQ(r.out, std::string(count_three_text) + "\n");
 
     // 100,000 random digits, adjusted by GMP to leave 3 modulo 2^32.
     std::mt19937 rng(7);
@@ -295,7 +293,7 @@ TEST(WheelgenFailures, LongArgumentsOnTheCommandLine)
     mpz_class n(digits);
     n -= n % (mpz_class(1) << 32);
     n += 3;
-    r = run({"wheelgen", n.get_str()});
+    r = run_wheelgen({"wheelgen", n.get_str()});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, count_three);
+    EXPECT_EQ(r.out, std::string(count_three_text) + "\n");
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <string>
 #include <type_traits>
 
 #include "wheel/error.hpp"
@@ -17,19 +18,41 @@
 
 namespace wheel {
 
+namespace detail {
+
+// Gap i, later - earlier; on a built-in integer type, refused where the type cannot hold it.
+template <class T> T gap(const T& earlier, const T& later, std::size_t i)
+{
+    if constexpr (std::integral<T> && !std::same_as<T, bool>) {
+        T difference{};
+        if (__builtin_sub_overflow(later, earlier, &difference)) {
+            throw Error("gap " + std::to_string(i) + " of the sequence, " + std::to_string(later) + " - " +
+                        std::to_string(earlier) + ", does not fit its element type");
+        }
+        return difference;
+    } else {
+        return static_cast<T>(later - earlier);
+    }
+}
+
+} // namespace detail
+
 /// Returns the gap sequence of xs (each element the next one minus the current one), produced
-/// on demand: gap i reads only elements i and i + 1. Empty for an empty or one-element xs.
+/// on demand: gap i reads only elements i and i + 1. Empty for an empty or one-element xs. On
+/// a built-in integer type, a gap that the type cannot hold throws Error when it is produced.
 template <std::semiregular T> Seq<T> rzn(Seq<T> xs)
 {
     return Seq<T>([xs](Sink<T>& out, std::size_t want) {
-        const std::size_t available = xs.extent(want + 1);
+        // Gap want - 1 needs element want; a reader that wants every gap there is (the largest
+        // size) wants every element, not one past it.
+        const std::size_t available = xs.extent(want < SIZE_MAX ? want + 1 : want);
         std::size_t i = out.size();
         if (available < i + 2) {
             out.end();
             return;
         }
         for (; i + 1 < available; ++i) {
-            out.push(static_cast<T>(xs[i + 1] - xs[i]));
+            out.push(detail::gap(xs[i], xs[i + 1], i));
         }
     });
 }

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <climits>
 #include <limits>
+#include <new>
 #include <string>
 #include <utility>
 
 #include "wheel/error.hpp"
+#include "wheel/not_positive_gap.hpp"
 
 namespace wheel {
 
@@ -61,7 +63,7 @@ void check_gaps(std::span<const Int> cycle)
     }
     for (std::size_t j = 0; j < cycle.size(); ++j) {
         if (sgn(cycle[j]) <= 0) {
-            throw Error("gap " + std::to_string(j) + " of the cycle is not positive: " + cycle[j].get_str());
+            throw detail::not_positive_gap(j, cycle[j]);
         }
     }
 }
@@ -90,25 +92,31 @@ PrecomputedWheel::PrecomputedWheel(std::span<const Int> cycle, Int first_number,
     }
     // Every prefix sum is below the period sum, which fits an unsigned long since the bytes do.
     sum_ = period_sum_.get_ui();
-    prefix_.reserve(cycle.size());
-    unsigned long running = 0;
-    for (const Int& gap : cycle) {
-        prefix_.push_back(running);
-        running += gap.get_ui();
-    }
-    switch (width) {
-    case 1:
-        turn_ = turn_table<std::uint8_t>(prefix_, sum_);
-        break;
-    case 2:
-        turn_ = turn_table<std::uint16_t>(prefix_, sum_);
-        break;
-    case 4:
-        turn_ = turn_table<std::uint32_t>(prefix_, sum_);
-        break;
-    default:
-        turn_ = turn_table<std::uint64_t>(prefix_, sum_);
-        break;
+    try {
+        prefix_.reserve(cycle.size());
+        unsigned long running = 0;
+        for (const Int& gap : cycle) {
+            prefix_.push_back(running);
+            running += gap.get_ui();
+        }
+        switch (width) {
+        case 1:
+            turn_ = turn_table<std::uint8_t>(prefix_, sum_);
+            break;
+        case 2:
+            turn_ = turn_table<std::uint16_t>(prefix_, sum_);
+            break;
+        case 4:
+            turn_ = turn_table<std::uint32_t>(prefix_, sum_);
+            break;
+        default:
+            turn_ = turn_table<std::uint64_t>(prefix_, sum_);
+            break;
+        }
+    } catch (const std::bad_alloc&) {
+        // Within the limit but more than the allocator would give: the same kind of refusal.
+        throw Error("a precomputed wheel of period sum " + period_sum_.get_str() + " needs " + bytes.get_str() +
+                    " bytes, which could not be allocated");
     }
     // The machine-word path answers a small argument in about 24 ns against 64 ns through GMP
     // (count-7 wheel, bench/index_mapping_bench.cpp).
@@ -135,8 +143,16 @@ unsigned long PrecomputedWheel::index_in_turn(unsigned long offset) const
     return std::visit([offset](const auto& table) -> unsigned long { return table[offset]; }, turn_);
 }
 
+void PrecomputedWheel::require_tables() const
+{
+    if (!built_) {
+        throw Error("a precomputed wheel was used after it was moved from");
+    }
+}
+
 Int PrecomputedWheel::find_num_by_idx(const Int& index) const
 {
+    require_tables();
     if (machine_ && index.fits_slong_p()) {
         const auto [q, r] = floor_divmod(index.get_si(), length_small_);
         long value = 0;
@@ -156,6 +172,7 @@ Int PrecomputedWheel::find_num_by_idx(const Int& index) const
 
 Int PrecomputedWheel::find_idx_by_num(const Int& number) const
 {
+    require_tables();
     long t = 0;
     if (machine_ && number.fits_slong_p() && !__builtin_sub_overflow(number.get_si(), first_small_, &t)) {
         const auto [q, r] = floor_divmod(t, sum_small_);

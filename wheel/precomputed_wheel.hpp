@@ -3,12 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "wheel/int.hpp"
-#include "wheel/physical_memory.hpp"
 #include "wheel/sequence.hpp"
+#include "wheel/usable_memory.hpp"
 
 namespace wheel {
 
@@ -22,13 +23,15 @@ class PrecomputedWheel {
   public:
     /// Builds the wheel of the gap cycle `cycle` starting at `first_number`, in time linear in
     /// the cycle's length and sum. Throws Error for an empty cycle, for a gap that is not
-    /// positive, and for tables that would take more than `memory_limit` bytes.
-    PrecomputedWheel(std::span<const Int> cycle, Int first_number, std::size_t memory_limit = physical_memory());
+    /// positive, and for tables that would take more than `memory_limit` bytes or that the
+    /// allocator refuses.
+    PrecomputedWheel(std::span<const Int> cycle, Int first_number, std::size_t memory_limit = usable_memory());
     /// Same, for a cycle viewed in a memoized sequence (as get_period returns it).
-    PrecomputedWheel(const Slice<Int>& cycle, Int first_number, std::size_t memory_limit = physical_memory());
+    PrecomputedWheel(const Slice<Int>& cycle, Int first_number, std::size_t memory_limit = usable_memory());
 
     /// Returns the candidate of `index` (negative below the first number). Constant time on
     /// machine words when every value fits one; otherwise linear in the digits of `index`.
+    /// Both mappings throw Error on a wheel that was moved from, whose tables went with it.
     [[nodiscard]] Int find_num_by_idx(const Int& index) const;
 
     /// Returns the index of the greatest candidate not above `number`. Constant time on machine
@@ -50,7 +53,28 @@ class PrecomputedWheel {
     using TurnTable = std::variant<std::vector<std::uint8_t>, std::vector<std::uint16_t>, std::vector<std::uint32_t>,
                                    std::vector<std::uint64_t>>;
 
+    // True in a built wheel, false in one that was moved from (its copies and moves too).
+    class Built {
+      public:
+        Built() = default;
+        Built(const Built&) = default;
+        Built& operator=(const Built&) = default;
+        Built(Built&& other) noexcept : value_(std::exchange(other.value_, false)) {}
+        Built& operator=(Built&& other) noexcept
+        {
+            const bool value = std::exchange(other.value_, false);
+            value_ = value;
+            return *this;
+        }
+        ~Built() = default;
+        explicit operator bool() const { return value_; }
+
+      private:
+        bool value_ = true;
+    };
+
     [[nodiscard]] unsigned long index_in_turn(unsigned long offset) const;
+    void require_tables() const;
 
     Int first_number_;
     Int period_sum_;
@@ -62,6 +86,7 @@ class PrecomputedWheel {
     long first_small_ = 0;
     long sum_small_ = 0;
     long length_small_ = 0;
+    Built built_;
 };
 
 } // namespace wheel

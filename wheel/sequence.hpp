@@ -3,16 +3,20 @@
 // The memoized lazy sequence that every wheel operation reads and produces.
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ranges>
 #include <span>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,12 +30,29 @@ template <std::semiregular T> class Sink;
 
 namespace detail {
 
+// The position after i, refused where it would wrap: a sequence counts its elements in a
+// size_t, so no sequence has an element at the largest position.
+inline std::size_t one_past(std::size_t i)
+{
+    if (i == SIZE_MAX) {
+        throw Error("a sequence cannot hold an element at the largest position");
+    }
+    return i + 1;
+}
+
 // Elements live in fixed chunks that never move, so a reference to an element stays valid for
 // the life of the sequence and growing never copies what exists. A chunk holds 4096 elements,
 // fewer where that would pass 64 KiB: a chunk of bytes is one page, small enough for stretches
-// that repeat to line up with chunks, and larger elements keep the chunk table short.
-// A producer may hand over a complete chunk whose storage other chunks share (Sink::adopt):
-// long sequences that repeat themselves can then hold each repeated stretch once.
+// that repeat to line up with chunks, and larger elements keep the chunk table short. A
+// producer may hand over a complete chunk whose storage other chunks share (Sink::adopt): long
+// sequences that repeat themselves can then hold each repeated stretch once.
+//
+// Several threads may read one store. Production is serialised: `fill` holds the mutex while
+// the producer runs. Produced elements are read without it: `size_` is published with release
+// order after the elements it covers are written, and readers find the chunks through
+// `table_`, which is replaced rather than reallocated when it fills, so whichever table a
+// reader loaded stays valid. The replaced tables are kept until the store dies; all together
+// they hold fewer pointers than the current one.
 template <std::semiregular T> class SeqStore {
   public:
     using Producer = std::function<void(Sink<T>&, std::size_t)>;
@@ -41,31 +62,122 @@ template <std::semiregular T> class SeqStore {
     static constexpr int chunk_shift = std::countr_zero(chunk_size);
     static constexpr std::size_t chunk_mask = chunk_size - 1;
 
-    std::vector<std::shared_ptr<T[]>> chunks;
-    std::size_t size = 0;
-    bool ended = false;
-    bool producing = false;
     Producer producer;
 
-    [[nodiscard]] const T& at(std::size_t i) const { return chunks[i >> chunk_shift][i & chunk_mask]; }
+    [[nodiscard]] std::size_t produced() const { return size_.load(std::memory_order_acquire); }
+    [[nodiscard]] bool has_ended() const { return ended_.load(std::memory_order_acquire); }
+
+    // The chunk table, valid for every element produced before the call.
+    [[nodiscard]] T* const* chunk_table() const { return table_.load(std::memory_order_acquire); }
+
+    // Requires i < produced().
+    [[nodiscard]] const T& at(std::size_t i) const { return element(chunk_table(), i); }
+
+    [[nodiscard]] static const T& element(T* const* table, std::size_t i)
+    {
+        return table[i >> chunk_shift][i & chunk_mask];
+    }
+
+    // The producing side, for the thread that holds the mutex (or before the store is shared).
 
     // The writable room after the last element, within one chunk (never empty).
     std::span<T> room()
     {
-        if ((size >> chunk_shift) == chunks.size()) {
-            chunks.push_back(std::make_shared_for_overwrite<T[]>(chunk_size));
+        const std::size_t n = size_.load(std::memory_order_relaxed);
+        if ((n >> chunk_shift) == chunks_.size()) {
+            add_chunk();
         }
-        return {&chunks.back()[size & chunk_mask], chunk_size - (size & chunk_mask)};
+        return {&chunks_.back()[n & chunk_mask], chunk_size - (n & chunk_mask)};
     }
+
+    void commit(std::size_t n) { size_.store(size_.load(std::memory_order_relaxed) + n, std::memory_order_release); }
 
     void push(T value)
     {
         room().front() = std::move(value);
-        ++size;
+        commit(1);
+    }
+
+    void end() { ended_.store(true, std::memory_order_release); }
+
+    // Appends a whole chunk, shared or not, where the elements so far fill whole chunks.
+    void adopt(std::shared_ptr<T[]> chunk)
+    {
+        const std::size_t n = size_.load(std::memory_order_relaxed);
+        if ((n & chunk_mask) != 0) {
+            throw Error("a whole chunk was appended after a part of one");
+        }
+        if ((n >> chunk_shift) < chunks_.size()) {
+            // Room handed out but not committed: no reader can reach it, so it is replaced.
+            tables_.back()[chunks_.size() - 1] = chunk.get();
+            chunks_.back() = std::move(chunk);
+        } else {
+            add_chunk(std::move(chunk));
+        }
+        commit(chunk_size);
+    }
+
+    // An element read by the store's own producer, which from then on keeps every element.
+    [[nodiscard]] const T& read_own(std::size_t i)
+    {
+        if ((i >> chunk_shift) < kept_from_) {
+            throw Error("a sequence producer read an element that its only reader had let go");
+        }
+        reads_itself_ = true;
+        return at(i);
     }
 
     // Runs the producer until `want` elements exist or the sequence has ended.
     std::size_t fill(std::size_t want);
+
+    // Frees the chunks wholly before position i, unless the producer reads its own elements.
+    // Only for the holder of the one handle on the store, which reads none of them again.
+    void let_go_before(std::size_t i)
+    {
+        const std::lock_guard lock(mutex_);
+        if (reads_itself_) {
+            return;
+        }
+        for (const std::size_t end = std::min(i, produced()) >> chunk_shift; kept_from_ < end; ++kept_from_) {
+            tables_.back()[kept_from_] = nullptr;
+            chunks_[kept_from_].reset();
+        }
+    }
+
+  private:
+    // Every step that can fail comes before the first change, so a failed allocation leaves
+    // the store as it was.
+    void add_chunk() { add_chunk(std::make_shared_for_overwrite<T[]>(chunk_size)); }
+
+    void add_chunk(std::shared_ptr<T[]> chunk)
+    {
+        if (chunks_.size() == chunks_.capacity()) {
+            chunks_.reserve(std::max<std::size_t>(16, 2 * chunks_.size()));
+        }
+        if (chunks_.size() == table_capacity_) {
+            const std::size_t capacity = std::max<std::size_t>(16, 2 * table_capacity_);
+            auto table = std::make_unique<T*[]>(capacity);
+            for (std::size_t c = 0; c < chunks_.size(); ++c) {
+                table[c] = chunks_[c].get();
+            }
+            tables_.push_back(std::move(table));
+            table_capacity_ = capacity;
+        }
+        tables_.back()[chunks_.size()] = chunk.get();
+        chunks_.push_back(std::move(chunk));
+        table_.store(tables_.back().get(), std::memory_order_release);
+    }
+
+    std::vector<std::shared_ptr<T[]>> chunks_;
+    std::vector<std::unique_ptr<T*[]>> tables_; // the current one last
+    std::size_t table_capacity_ = 0;
+    std::atomic<T* const*> table_{nullptr};
+    std::atomic<std::size_t> size_{0};
+    std::atomic<bool> ended_{false};
+    std::size_t kept_from_ = 0; // the first chunk not let go
+    bool reads_itself_ = false;
+    std::mutex mutex_;
+    std::atomic<std::thread::id> producing_thread_{};
 };
 
 } // namespace detail
@@ -93,29 +205,21 @@ template <std::semiregular T> class Sink {
     std::span<T> room() { return store_.room(); }
 
     /// Appends the first n elements written into room().
-    void commit(std::size_t n) { store_.size += n; }
+    void commit(std::size_t n) { store_.commit(n); }
 
     /// Appends a whole chunk of chunk_size elements without copying it, where the elements
     /// appended so far fill whole chunks. The storage must not change afterwards; other chunks,
     /// of this or other sequences, may share it.
-    void adopt(std::shared_ptr<T[]> chunk)
-    {
-        if ((store_.size & detail::SeqStore<T>::chunk_mask) != 0) {
-            throw Error("a whole chunk was appended after a part of one");
-        }
-        store_.chunks.resize(store_.size >> detail::SeqStore<T>::chunk_shift); // drops unused room
-        store_.chunks.push_back(std::move(chunk));
-        store_.size += detail::SeqStore<T>::chunk_size;
-    }
+    void adopt(std::shared_ptr<T[]> chunk) { store_.adopt(std::move(chunk)); }
 
     /// Ends the sequence: no element follows those appended so far.
-    void end() { store_.ended = true; }
+    void end() { store_.end(); }
 
     /// Returns the number of elements produced so far.
-    [[nodiscard]] std::size_t size() const { return store_.size; }
+    [[nodiscard]] std::size_t size() const { return store_.produced(); }
 
     /// Returns an element already produced (i < size()).
-    const T& operator[](std::size_t i) const { return store_.at(i); }
+    const T& operator[](std::size_t i) const { return store_.read_own(i); }
 
   private:
     friend class detail::SeqStore<T>;
@@ -127,36 +231,42 @@ namespace detail {
 
 template <std::semiregular T> std::size_t SeqStore<T>::fill(std::size_t want)
 {
-    if (size >= want) {
+    if (produced() >= want) {
         return want;
     }
-    if (ended) {
-        return size;
+    if (has_ended()) {
+        return std::min(produced(), want);
     }
-    if (producing) {
+    // Only this thread can have stored its own id, so a relaxed load tells re-entry apart from
+    // another thread's production, which the lock below waits for.
+    if (producing_thread_.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
         throw Error("a sequence asked for its own elements while producing them");
     }
-    producing = true;
+    const std::lock_guard lock(mutex_);
+    producing_thread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
     struct Reset {
-        bool& flag;
-        explicit Reset(bool& f) : flag(f) {}
+        std::atomic<std::thread::id>& thread;
+        explicit Reset(std::atomic<std::thread::id>& t) : thread(t) {}
         Reset(const Reset&) = delete;
         Reset& operator=(const Reset&) = delete;
-        ~Reset() { flag = false; }
-    } reset(producing);
+        ~Reset() { thread.store(std::thread::id(), std::memory_order_relaxed); }
+    } reset(producing_thread_);
     Sink<T> sink(*this);
-    while (size < want && !ended) {
-        const std::size_t before = size;
+    // Another thread may have produced the elements, or ended the sequence, while this one waited.
+    while (produced() < want && !has_ended()) {
+        const std::size_t before = produced();
         producer(sink, want);
-        if (size == before && !ended) {
+        if (produced() == before && !has_ended()) {
             throw Error("a sequence producer returned without producing");
         }
     }
-    if (ended) {
+    if (has_ended()) {
         producer = nullptr; // lets go of the inputs it held
     }
-    return std::min(size, want);
+    return std::min(produced(), want);
 }
+
+template <std::semiregular T> void let_go_before(Seq<T>& seq, std::size_t i);
 
 } // namespace detail
 
@@ -182,7 +292,7 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
         iterator() = default;
         const T& operator*() const
         {
-            if (store_->fill(index_ + 1) <= index_) {
+            if (store_->fill(detail::one_past(index_)) <= index_) {
                 throw Error("a sequence was read beyond its end");
             }
             return store_->at(index_);
@@ -199,7 +309,7 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
             return old;
         }
         bool operator==(const iterator& other) const { return index_ == other.index_; }
-        bool operator==(std::default_sentinel_t) const { return store_->fill(index_ + 1) <= index_; }
+        bool operator==(std::default_sentinel_t) const { return store_->fill(detail::one_past(index_)) <= index_; }
         /// Returns the position of the element this iterator reads.
         [[nodiscard]] std::size_t index() const { return index_; }
 
@@ -211,7 +321,7 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
     };
 
     /// Makes the empty sequence.
-    Seq() : store_(std::make_shared<detail::SeqStore<T>>()) { store_->ended = true; }
+    Seq() : store_(std::make_shared<detail::SeqStore<T>>()) { store_->end(); }
 
     /// Makes the sequence that `producer` produces on demand.
     explicit Seq(Producer producer) : Seq(std::vector<T>{}, std::move(producer)) {}
@@ -237,10 +347,18 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
     }
 
     /// Produces up to n elements; returns n, or the whole length when the sequence is shorter.
-    [[nodiscard]] std::size_t extent(std::size_t n) const { return n <= store_->size ? n : store_->fill(n); }
+    [[nodiscard]] std::size_t extent(std::size_t n) const { return n <= store_->produced() ? n : store_->fill(n); }
 
-    /// Returns whether element i exists, producing up to it.
-    [[nodiscard]] bool has(std::size_t i) const { return extent(i + 1) > i; }
+    /// Returns whether element i exists, producing up to it. No sequence has an element at the
+    /// largest position: asking for it gives false once the sequence has ended and throws Error
+    /// before then, where the answer would take producing without end.
+    [[nodiscard]] bool has(std::size_t i) const
+    {
+        if (i == SIZE_MAX && store_->has_ended()) {
+            return false;
+        }
+        return extent(detail::one_past(i)) > i;
+    }
 
     /// Returns element i, producing up to it; throws Error past the end of a finite sequence.
     /// The reference stays valid as long as the sequence lives.
@@ -253,12 +371,12 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
     }
 
     /// Returns the number of elements produced so far (nothing is produced).
-    [[nodiscard]] std::size_t produced() const { return store_->size; }
+    [[nodiscard]] std::size_t produced() const { return store_->produced(); }
 
     /// Returns the length if the sequence is known to have ended, nothing otherwise.
     [[nodiscard]] std::optional<std::size_t> known_size() const
     {
-        return store_->ended ? std::optional<std::size_t>(store_->size) : std::nullopt;
+        return store_->has_ended() ? std::optional<std::size_t>(store_->produced()) : std::nullopt;
     }
 
     /// Returns the longest contiguous run of produced elements from position i, at most n long.
@@ -266,7 +384,7 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
     [[nodiscard]] std::span<const T> run(std::size_t i, std::size_t n) const
     {
         const std::size_t in_chunk = detail::SeqStore<T>::chunk_size - (i & detail::SeqStore<T>::chunk_mask);
-        return {&store_->at(i), std::min({n, in_chunk, store_->size - i})};
+        return {&store_->at(i), std::min({n, in_chunk, store_->produced() - i})};
     }
 
     /// Returns whether the n produced elements from a equal those from b, in order.
@@ -274,9 +392,12 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
     {
         // Most mismatches show within the first few pairs: test those one by one before the
         // run-by-run walk, whose calls cost more than the pairs themselves.
+        // The table is loaded once: an atomic load per pair would be repeated, not hoisted
+        // (13 M more instructions over the count-9 search).
         const std::size_t near = std::min<std::size_t>(n, 8);
+        T* const* const table = store_->chunk_table();
         for (std::size_t i = 0; i < near; ++i) {
-            if (!(store_->at(a + i) == store_->at(b + i))) {
+            if (!(Store::element(table, a + i) == Store::element(table, b + i))) {
                 return false;
             }
         }
@@ -314,11 +435,28 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
     [[nodiscard]] iterator iterator_at(std::size_t i) const { return iterator(store_.get(), i); }
 
   private:
+    using Store = detail::SeqStore<T>;
+    template <std::semiregular U> friend void detail::let_go_before(Seq<U>& seq, std::size_t i);
+
     std::shared_ptr<detail::SeqStore<T>> store_;
 };
 
-/// A finite run of consecutive, already produced elements of a sequence: a view into its
-/// memoized storage, not a copy.
+namespace detail {
+
+// For a reader that walks a sequence forward: when `seq` is the one handle on its elements,
+// frees those wholly before position i, which the reader must not read again. A sequence with
+// other handles (or whose producer reads its own elements) keeps everything, as usual.
+template <std::semiregular T> void let_go_before(Seq<T>& seq, std::size_t i)
+{
+    if (seq.store_.use_count() == 1) {
+        seq.store_->let_go_before(i);
+    }
+}
+
+} // namespace detail
+
+/// A finite run of consecutive elements of a sequence: a view into its memoized storage, not a
+/// copy.
 template <std::semiregular T> class Slice : public std::ranges::view_base {
   public:
     using value_type = T;
@@ -327,9 +465,13 @@ template <std::semiregular T> class Slice : public std::ranges::view_base {
     /// Makes the empty slice.
     Slice() = default;
 
-    /// Views elements offset .. offset + length - 1 of seq, which must be produced.
+    /// Views elements offset .. offset + length - 1 of seq, producing them if need be; throws
+    /// Error where the sequence ends before them. An empty slice may stand anywhere.
     Slice(Seq<T> seq, std::size_t offset, std::size_t length) : seq_(std::move(seq)), offset_(offset), length_(length)
     {
+        if (length_ > 0 && (length_ > SIZE_MAX - offset_ || seq_.extent(offset_ + length_) < offset_ + length_)) {
+            throw Error("a slice reaches past the end of its sequence");
+        }
     }
 
     [[nodiscard]] std::size_t size() const { return length_; }

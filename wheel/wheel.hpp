@@ -6,6 +6,18 @@
 /// Every failure is a wheel::Error whose what() is a one-line text; nothing here catches one.
 /// Sequences (wheel::Seq) are cheap shared handles: an element is produced once, on first
 /// demand, and kept for every later reader.
+///
+/// Threads: any number of threads may read one sequence at once, through one handle or
+/// through copies, the program-wide sequences (primesList, sieve_2_3 ... sieve_2_17) included.
+/// Production is serialised per sequence: one thread runs its producer while readers that
+/// want further elements wait for it; elements already produced are read without a lock,
+/// and references to them stay valid. A producer that asks its own sequence for elements on
+/// its own thread gets Error rather than a deadlock. What is not safe is what is not safe for
+/// any object: assigning to a Seq handle (or a Slice) while another thread reads that same
+/// handle. A PrecomputedWheel is not changed after it is built, so its const calls may run on
+/// any number of threads. A single-threaded reader pays one uncontended lock per batch of
+/// elements produced: 0.3 % more instructions for the generator at counts 8 and 9, its wall
+/// time unchanged within noise (BENCHMARKS.md).
 
 #include <gmpxx.h>
 
@@ -82,14 +94,23 @@ template <class Position> bool is_last_position(std::size_t k)
 
 /// Returns, on demand and ascending, the positions k of the elements of `values` that `divisor`
 /// divides. Each request walks forward to the next such element, so it serves unbounded
-/// sequences; an integral Position ends the result after its largest value. Fails with
-/// "divide by zero" for a zero divisor when a position is requested and an element exists.
+/// sequences; an integral Position ends the result after its largest value. When the result
+/// holds the only handle on `values` (pass it by value or move it in), the elements walked past
+/// are let go: memory stays bounded however far the walk goes (one or two storage chunks, a few
+/// hundred KB of GMP integers; a walk over 10^7 values peaks at 4.5 MB for the whole process,
+/// against 473 MB when the caller keeps the values). The positions found are kept, as in every
+/// sequence. Fails with "divide by zero"
+/// for a zero divisor when a position is requested and an element exists.
 template <class Position = Int>
 requires std::same_as<Position, Int> || std::integral<Position> Seq<Position> div_idx(Seq<Int> values, Int divisor)
 {
     return Seq<Position>([values = std::move(values), divisor = std::move(divisor),
                           k = std::size_t{0}](Sink<Position>& out, std::size_t) mutable {
         for (;; ++k) {
+            // Once per storage chunk walked, so the check costs nothing beside the division.
+            if ((k & detail::SeqStore<Int>::chunk_mask) == 0) {
+                detail::let_go_before(values, k);
+            }
             if (!values.has(k)) {
                 out.end();
                 return;
@@ -116,15 +137,16 @@ requires std::same_as<Position, Int> || std::integral<Position> Seq<Position> di
 /// Returns the candidate of `index` (negative below the first number) of the wheel with gap
 /// cycle `cycle` and first number `first_number`. Walks the cycle on every call: linear in its
 /// length (PrecomputedWheel answers in constant time). Fails with "divide by zero" for an empty
-/// cycle.
+/// cycle, and refuses a cycle with a gap of 0 or less as PrecomputedWheel does ("gap j of the
+/// cycle is not positive: g"), since no wheel has one.
 Int find_num_by_idx(const Int& index, std::span<const Int> cycle, const Int& first_number);
 /// Same, for a cycle viewed in a memoized sequence (as get_period returns it).
 Int find_num_by_idx(const Int& index, const Slice<Int>& cycle, const Int& first_number);
 
 /// Returns the index of the greatest candidate not above `number` of the wheel with gap cycle
 /// `cycle` and first number `first_number`, so a candidate maps to its own index. Linear in the
-/// cycle length per call. Fails with "empty sequence" for an empty cycle and with "divide by
-/// zero" for a cycle that sums to 0.
+/// cycle length per call. Fails with "empty sequence" for an empty cycle, with "divide by zero"
+/// for a cycle that sums to 0, and otherwise refuses a gap of 0 or less as find_num_by_idx does.
 Int find_idx_by_num(const Int& number, std::span<const Int> cycle, const Int& first_number);
 /// Same, for a cycle viewed in a memoized sequence (as get_period returns it).
 Int find_idx_by_num(const Int& number, const Slice<Int>& cycle, const Int& first_number);

@@ -1,0 +1,48 @@
+#include "generator/posix.hpp"
+
+#include <cerrno>
+
+namespace wheelgen {
+
+namespace {
+
+// Waits until fd takes more bytes. Returns 0, or the errno of a failed poll. A descriptor in
+// error or hung up also counts as ready: the next write then reports why.
+int wait_writable(int fd, const Posix& posix)
+{
+    pollfd entry{fd, POLLOUT, 0};
+    while (posix.poll(&entry, 1, -1) < 0) {
+        if (errno != EINTR) {
+            return errno;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int write_all(int fd, std::string_view text, const Posix& posix)
+{
+    while (!text.empty()) {
+        const ssize_t written = posix.write(fd, text.data(), text.size());
+        if (written >= 0) {
+            text.remove_prefix(static_cast<std::size_t>(written));
+            continue;
+        }
+        const int error = errno;
+        if (error == EINTR) {
+            continue;
+        }
+        // A parent may hand over a non-blocking pipe; a full one is no failure of the run.
+        if (error == EAGAIN || error == EWOULDBLOCK) {
+            if (const int poll_error = wait_writable(fd, posix); poll_error != 0) {
+                return poll_error;
+            }
+            continue;
+        }
+        return error;
+    }
+    return 0;
+}
+
+} // namespace wheelgen

@@ -1,0 +1,115 @@
+#include "run_wheelgen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <thread>
+
+std::string Start::wheelgen_path()
+{
+    return WHEELGEN_PATH;
+}
+
+std::string read_all(int fd, std::size_t limit)
+{
+    std::string text;
+    std::array<char, 65536> buffer{};
+    while (text.size() < limit) {
+        const ssize_t n = ::read(fd, buffer.data(), std::min(buffer.size(), limit - text.size()));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        text.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+Outcome run_wheelgen(const Start& start)
+{
+    int out_pipe[2];
+    int err_pipe[2];
+    if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return {};
+    }
+    std::vector<char*> argv;
+    for (const std::string& word : start.argv) {
+        argv.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        for (const auto& [resource, value] : start.limits) {
+            const rlimit limit{value, value};
+            ::setrlimit(resource, &limit);
+        }
+        const int out = start.stdout_file ? ::open(start.stdout_file->c_str(), O_WRONLY) : out_pipe[1];
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(err_pipe[1], STDERR_FILENO);
+        if (start.nonblocking_stdout) {
+            ::fcntl(STDOUT_FILENO, F_SETFL, ::fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+        }
+        ::close(out_pipe[0]);
+        ::close(err_pipe[0]);
+        ::execv(start.path.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(out_pipe[1]);
+    ::close(err_pipe[1]);
+    if (start.read_delay.count() > 0) {
+        pollfd first_output{out_pipe[0], POLLIN, 0};
+        ::poll(&first_output, 1, -1);
+        std::this_thread::sleep_for(start.read_delay);
+    }
+    Outcome result;
+    result.out = read_all(out_pipe[0], start.read_limit);
+    ::close(out_pipe[0]);
+    result.err = read_all(err_pipe[0]);
+    ::close(err_pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status)) {
+        result.status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+    }
+    return result;
+}
+
+Outcome run_wheelgen(std::vector<std::string> argv)
+{
+    return run_wheelgen(Start{std::move(argv)});
+}
+
+std::pair<std::string, int> in_child(const std::function<void(int fd)>& f)
+{
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return {};
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe_fds[0]);
+        f(pipe_fds[1]);
+        ::_exit(0);
+    }
+    ::close(pipe_fds[1]);
+    std::string text = read_all(pipe_fds[0]);
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return {text, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}

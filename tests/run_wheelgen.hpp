@@ -1,0 +1,47 @@
+#pragma once
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+/// What a run of the executable left behind.
+struct Outcome {
+    std::string out;
+    std::string err;
+    int status = -1; // the exit status, or -1 when a signal ended the process
+    int signal = 0;
+};
+
+/// How to start the executable.
+struct Start {
+    std::vector<std::string> argv;                // the start name first
+    std::string path = wheelgen_path();           // the file to run
+    std::optional<std::string> stdout_file{};     // standard output to this file, not a pipe
+    std::size_t read_limit = std::string::npos;   // bytes read before the pipe is closed
+    std::vector<std::pair<int, rlim_t>> limits{}; // setrlimit(resource, value) in the child
+    bool nonblocking_stdout = false;              // O_NONBLOCK on the pipe, as a parent may set
+    std::chrono::milliseconds read_delay{0};      // pause after the first output, so the pipe fills
+
+    static std::string wheelgen_path();
+};
+
+/// Runs the executable by fork and exec, not through a shell, so that argv[0] is exactly what
+/// the test says; SIGPIPE is reset to its default in the child, so the program has to ignore
+/// it by itself. Standard output and standard error are read from pipes.
+Outcome run_wheelgen(const Start& start);
+
+/// Runs the executable with these words, the start name first.
+Outcome run_wheelgen(std::vector<std::string> argv);
+
+/// Reads fd to its end or to `limit` bytes.
+std::string read_all(int fd, std::size_t limit = std::string::npos);
+
+/// Runs f in a forked child, giving it the write end of a pipe, and returns what it wrote there
+/// and the child's exit status (0 when f returns, -1 when a signal ended it).
+std::pair<std::string, int> in_child(const std::function<void(int fd)>& f);

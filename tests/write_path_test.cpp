@@ -1,0 +1,239 @@
+// The write path through fake system calls: what the machine rarely does on demand (interrupted
+// and short writes, a full non-blocking pipe, a close that reports a lost write), the one-write
+// failure line, the whole run, and the progress line that only a terminal sees.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "count_three.hpp"
+#include "failure_text.hpp"
+#include "generator/failure.hpp"
+#include "generator/failure_report.hpp"
+#include "generator/output.hpp"
+#include "generator/posix.hpp"
+#include "generator/progress.hpp"
+#include "generator/run.hpp"
+#include "run_wheelgen.hpp"
+
+namespace {
+
+constexpr int fake_fd = 42;
+
+// Each write call takes the next step: fail with an errno, or take at most some bytes. When
+// the steps run out, every write takes all it is given.
+struct Step {
+    int error = 0;
+    std::size_t at_most = std::string::npos;
+};
+
+struct FakeSystem {
+    std::deque<Step> writes;
+    std::deque<int> polls; // errno of each poll call, 0 for ready
+    int close_result_errno = 0;
+    std::vector<std::string> calls;  // the bytes each successful write took
+    std::vector<std::string> events; // each successful write and each close, with its descriptor
+    int poll_calls = 0;
+
+    wheelgen::Posix posix()
+    {
+        return {
+            .write = [this](int fd, const void* data, std::size_t size) -> ssize_t {
+                Step step;
+                if (!writes.empty()) {
+                    step = writes.front();
+                    writes.pop_front();
+                }
+                if (step.error != 0) {
+                    errno = step.error;
+                    return -1;
+                }
+                const std::size_t n = std::min(size, step.at_most);
+                calls.emplace_back(static_cast<const char*>(data), n);
+                events.push_back("write " + std::to_string(fd) + ": " + calls.back());
+                return static_cast<ssize_t>(n);
+            },
+            .poll =
+                [this](pollfd* fds, nfds_t n, int timeout) {
+                    ++poll_calls;
+                    EXPECT_EQ(n, 1U);
+                    EXPECT_EQ(fds->fd, fake_fd);
+                    EXPECT_EQ(fds->events, POLLOUT);
+                    EXPECT_EQ(timeout, -1);
+                    const int error = polls.empty() ? 0 : polls.front();
+                    if (!polls.empty()) {
+                        polls.pop_front();
+                    }
+                    errno = error;
+                    return error == 0 ? 1 : -1;
+                },
+            .close =
+                [this](int fd) {
+                    events.push_back("close " + std::to_string(fd));
+                    errno = close_result_errno;
+                    return close_result_errno == 0 ? 0 : -1;
+                },
+        };
+    }
+
+    [[nodiscard]] std::string written() const
+    {
+        std::string all;
+        for (const std::string& call : calls) {
+            all += call;
+        }
+        return all;
+    }
+};
+
+// Writes text through Output::to_fd and returns the failure's text, or "no failure".
+std::string write_through(FakeSystem& system, const std::string& text)
+{
+    const wheelgen::Output::Destination destination = wheelgen::Output::to_fd(fake_fd, system.posix());
+    return failure_text<wheelgen::Failure>([&] { destination(text); });
+}
+
+} // namespace
+
+TEST(WritePath, GoesOnAfterInterruptedShortAndBlockedWrites)
+{
+    const std::string text = "namespace Velmora\n{\n\tpartial class VelmoraTable\n";
+    FakeSystem system;
+    system.writes = {{EINTR}, {0, 5}, {EAGAIN}, {EINTR}, {0, 1}, {EWOULDBLOCK}, {0, 0}};
+    system.polls = {EINTR, 0}; // an interrupted wait is waited again
+    EXPECT_EQ(write_through(system, text), "no failure");
+    EXPECT_EQ(system.written(), text);
+    EXPECT_EQ(system.poll_calls, 3);
+}
+
+TEST(WritePath, AFailedWriteOrWaitEndsWithItsReason)
+{
+    const struct {
+        std::deque<Step> writes;
+        std::deque<int> polls;
+        std::string text;
+    } cases[] = {
+        {{{EPIPE}}, {}, "cannot write the output: Broken pipe"},
+        {{{ENOSPC}}, {}, "cannot write the output: No space left on device"},
+        {{{0, 3}, {EFBIG}}, {}, "cannot write the output: File too large"},
+        {{{EIO}}, {}, "cannot write the output: Input/output error"},
+        {{{EAGAIN}}, {ENOMEM}, "cannot write the output: Cannot allocate memory"},
+    };
+    for (const auto& c : cases) {
+        FakeSystem system;
+        system.writes = c.writes;
+        system.polls = c.polls;
+        EXPECT_EQ(write_through(system, "0123456789"), c.text);
+    }
+}
+
+TEST(WritePath, TheEndHandsOverTheBufferThenClosesAndReportsALostWrite)
+{
+    const struct {
+        int error;
+        std::string text;
+    } cases[] = {
+        {0, "no failure"},
+        {EIO, "cannot write the output: Input/output error"},
+        {EDQUOT, "cannot write the output: Disk quota exceeded"},
+        {EINTR, "no failure"}, // the descriptor is gone and no lost write was reported
+    };
+    for (const auto& c : cases) {
+        FakeSystem system;
+        system.close_result_errno = c.error;
+        wheelgen::Output out(wheelgen::Output::to_fd(fake_fd, system.posix()));
+        out.write("the table\n");
+        EXPECT_EQ(failure_text<wheelgen::Failure>([&] { wheelgen::finish_output(out, fake_fd, system.posix()); }),
+                  c.text);
+        EXPECT_EQ(system.events, (std::vector<std::string>{"write 42: the table\n", "close 42"}));
+    }
+}
+
+TEST(FailureReport, TheLineGoesOutInOneWrite)
+{
+    const struct {
+        std::string start_name;
+        std::string line;
+    } cases[] = {
+        {"/usr/bin/wheelgen", "wheelgen: the text\n"},
+        {"/usr/bin/wheel\ngen", "wheel\\x0agen: the text\n"},
+        {"\r\x1b[2J\x7f", "\\x0d\\x1b[2J\\x7f: the text\n"},
+        {"\\\x01\x1f \x7e\x80\xff", "\\\\x01\\x1f \x7e\x80\xff: the text\n"}, // a backslash in front is no separator
+    };
+    for (const auto& c : cases) {
+        FakeSystem system;
+        EXPECT_EQ(wheelgen::report_failure(c.start_name, "the text", fake_fd, system.posix()), 1);
+        EXPECT_EQ(system.calls, std::vector<std::string>{c.line}) << c.start_name;
+    }
+}
+
+TEST(FailureReport, ALongLineGoesOutWholeInPipeSizedPieces)
+{
+    std::string name(10'000, 'n');
+    name[4095] = '\n'; // its escape straddles the first piece's end
+    const std::string line = name.substr(0, 4095) + "\\x0a" + std::string(10'000 - 4096, 'n') + ": the text\n";
+    FakeSystem system;
+    system.writes = {{0, 1000}, {EINTR}, {EAGAIN}};
+    wheelgen::report_failure(name, "the text", fake_fd, system.posix());
+    EXPECT_EQ(system.written(), line);
+    for (const std::string& call : system.calls) {
+        EXPECT_LE(call.size(), 4096U);
+    }
+}
+
+// A pipe as standard error gets nothing even when the delay has passed; a terminal gets the line
+// (the control shows that the pipe case could have failed).
+TEST(ProgressLine, OnlyATerminalSeesIt)
+{
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    {
+        wheelgen::Progress progress(pipe_fds[1], std::chrono::milliseconds(0));
+        progress.update("searching the gap cycle", 1, 2);
+    }
+    ::close(pipe_fds[1]);
+    EXPECT_EQ(read_all(pipe_fds[0]), "");
+    ::close(pipe_fds[0]);
+
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) {
+        GTEST_SKIP() << "no pseudo-terminal here for the control";
+    }
+    const int side = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
+    ASSERT_GE(side, 0);
+    {
+        wheelgen::Progress progress(side, std::chrono::milliseconds(0));
+        progress.update("searching the gap cycle", 1, 2);
+    }
+    const std::string shown = "\rsearching the gap cycle  50.0%\x1b[K\r\x1b[K";
+    EXPECT_EQ(read_all(terminal, shown.size()), shown);
+    ::close(side);
+    ::close(terminal);
+}
+
+// The whole run through fake system calls: the table, then the close of standard output; or,
+// when that close reports a lost write, the one failure line on standard error and status 1.
+TEST(Run, WritesTheTableClosesStandardOutputAndReportsAFailedClose)
+{
+    const std::vector<std::string_view> args = {"3"};
+    const std::string table = "write 1: " + std::string(count_three_text) + "\n";
+    FakeSystem system;
+    EXPECT_EQ(wheelgen::run("/usr/bin/wheelgen", args, system.posix()), 0);
+    EXPECT_EQ(system.events, (std::vector<std::string>{table, "close 1"}));
+
+    FakeSystem failing;
+    failing.close_result_errno = EIO;
+    EXPECT_EQ(wheelgen::run("/usr/bin/wheelgen", args, failing.posix()), 1);
+    EXPECT_EQ(failing.events,
+              (std::vector<std::string>{table, "close 1",
+                                        "write 2: wheelgen: cannot write the output: Input/output error\n"}));
+}
