@@ -19,16 +19,17 @@ static_assert(sizeof(unsigned long) == sizeof(std::uint64_t));
 // The search reads five turns of the cycle. On the compact path each gap is one byte, and the
 // gap store holds a chunk that repeats an earlier one only as a reference. The turns repeat
 // one another (x is a candidate exactly when x plus the product of the base primes is), so
-// the five take about the memory of one, plus a 16-byte reference per chunk of every turn (32
-// while the chunk table doubles) and the hash index of the distinct chunks. A few MiB cover
-// the output buffer, the sieve patterns and the store's last block.
+// the five take about the memory of one, plus per chunk of every turn a 16-byte reference and
+// an 8-byte table entry (doubled while their vectors grow, and the sequence keeps the tables it
+// outgrew) and the hash index of the distinct chunks. A few MiB cover the output buffer, the
+// sieve patterns and the store's last block. At count 10 this is 1.13 GB against 1.10 GB measured.
 constexpr unsigned long turns_read = 5;
 constexpr unsigned long fixed_overhead = 16UL << 20;
 
 Int compact_bytes(const Int& cycle_length)
 {
     const unsigned long chunk = GapStore::chunk_size;
-    const unsigned long per_reference = 32;
+    const unsigned long per_reference = 64;
     const unsigned long per_index_entry = 64;
     return cycle_length + (turns_read * per_reference + per_index_entry) * cycle_length / chunk;
 }

@@ -228,8 +228,8 @@ TEST(WheelgenFailures, AMemoryLimitRefusesACountAtOnce)
         std::string count;
         std::string line;
     } cases[] = {
-        // Count 9 needs about 55 MB (one turn held, the later ones as references to it), 10 about
-        // 1.09 GB.
+        // Count 9 needs about 57 MB (one turn held, the later ones as references to it), 10 about
+        // 1.13 GB.
         {RLIMIT_AS, rlim_t{48} << 20, "9", nine},
         {RLIMIT_DATA, rlim_t{48} << 20, "9", nine},
         {RLIMIT_AS, rlim_t{1000000} << 10, "10", ten}, // ulimit -v 1000000
