@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "failure_text.hpp"
+#include "sanitizer.hpp"
 #include "wheel/wheel.hpp"
 #include "wheel_oracle.hpp"
 
@@ -168,9 +169,9 @@ TEST(PrecomputedWheel, RefusesWhatItCannotHold)
 
 TEST(PrecomputedWheel, TablesTheAllocatorRefusesAreAnError)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer's operator new ends the process instead of throwing std::bad_alloc";
-#endif
+    if (under_sanitizer) {
+        GTEST_SKIP() << "a sanitizer's operator new ends the process instead of throwing std::bad_alloc";
+    }
     // Within a limit of everything, a table of 2^60 bytes is more than any allocator gives.
     const Int huge = Int(1) << 60;
     EXPECT_EQ(failure_text<wheel::Error>([&] { PrecomputedWheel(std::vector<Int>{huge}, Int(7), SIZE_MAX); }),

@@ -14,16 +14,11 @@
 #include <vector>
 
 #include "failure_text.hpp"
+#include "sanitizer.hpp"
 #include "run_wheelgen.hpp"
 #include "wheel/wheel.hpp"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool under_address_sanitizer = true;
-#else
-constexpr bool under_address_sanitizer = false;
-#endif
 
 struct File {
     std::string path; // below the tree's root
@@ -139,7 +134,7 @@ TEST(UsableMemory, ACgroupLimitBoundsIt)
 // the precomputed wheel's default limit too.
 TEST(UsableMemory, ResourceLimitsBoundIt)
 {
-    if (under_address_sanitizer) {
+    if (under_sanitizer) {
         GTEST_SKIP() << "the sanitizer's allocator needs more room than the limits leave";
     }
     const std::uint64_t unlimited = wheel::usable_memory();

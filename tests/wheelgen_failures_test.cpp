@@ -26,6 +26,7 @@
 #include "generator/gmp_memory.hpp"
 #include "generator/wheel_table.hpp"
 #include "run_wheelgen.hpp"
+#include "sanitizer.hpp"
 
 // Under AddressSanitizer a failed allocation must return null, as it does without it, so that
 // the allocation hook can report it.
@@ -35,12 +36,6 @@ extern "C" const char* __asan_default_options()
 }
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool under_address_sanitizer = true;
-#else
-constexpr bool under_address_sanitizer = false;
-#endif
 
 // Runs f in a child whose address space is limited to what it uses now plus `room`.
 std::pair<std::string, int> in_limited_child(rlim_t room, const std::function<void(int fd)>& f)
@@ -215,7 +210,7 @@ TEST(WheelgenFailures, ControlBytesInTheProgramNameAreEscaped)
 // the run is refused at once, not ended by the allocator or the kernel's OOM killer.
 TEST(WheelgenFailures, AMemoryLimitRefusesACountAtOnce)
 {
-    if (under_address_sanitizer) {
+    if (under_sanitizer) {
         GTEST_SKIP() << "the sanitizer's start needs more address space than the limits leave";
     }
     const std::string nine = "wheelgen: the count of base primes 9 is too large: its gap cycle has 36495360 gaps, "
@@ -246,7 +241,7 @@ TEST(WheelgenFailures, AMemoryLimitRefusesACountAtOnce)
 // comes out of the search as std::bad_alloc, which the report calls "out of memory".
 TEST(WheelgenFailures, RunningOutOfMemory)
 {
-    if (under_address_sanitizer) {
+    if (under_sanitizer) {
         GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit leaves";
     }
     const auto [text, status] = in_limited_child(rlim_t{128} << 20, [](int fd) {

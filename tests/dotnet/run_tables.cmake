@@ -5,6 +5,8 @@ if(NOT EXISTS "${DOTNET}")
 endif()
 
 get_filename_component(project_dir "${PROJECT}" DIRECTORY)
+# From a clean output, so that a rerun sees the tables generated and announced as the first run did.
+file(REMOVE_RECURSE "${WORK_DIR}/out")
 set(build_flags ${dotnet_flags} -maxcpucount:2 -v minimal
   "-p:WheelgenTestOutput=${WORK_DIR}/out" "-p:WheelgenVersion=${VERSION}")
 run_dotnet("${project_dir}" output status test "${PROJECT}" ${build_flags})

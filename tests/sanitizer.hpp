@@ -1,0 +1,10 @@
+#pragma once
+
+/// True in a build under AddressSanitizer or ThreadSanitizer: their runtimes reserve far more
+/// address space than a test's resource limit leaves, and their operator new ends the process
+/// instead of throwing std::bad_alloc.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool under_sanitizer = true;
+#else
+inline constexpr bool under_sanitizer = false;
+#endif
