@@ -24,7 +24,6 @@ static_assert(sizeof(unsigned long) == sizeof(std::uint64_t));
 // outgrew) and the hash index of the distinct chunks. A few MiB cover the output buffer, the
 // sieve patterns and the store's last block. At count 10 this is 1.13 GB against 1.10 GB measured.
 constexpr unsigned long turns_read = 5;
-constexpr unsigned long fixed_overhead = 16UL << 20;
 
 Int compact_bytes(const Int& cycle_length)
 {
@@ -124,9 +123,13 @@ WheelTable wheel_table(std::int32_t count, std::uint64_t memory_limit, Progress*
     const Int limit(static_cast<unsigned long>(memory_limit));
     const wheel::Seq<Int>& primes = wheel::primesList();
     Int cycle_length = 1;
+    bool fits = true;
     for (std::int32_t i = 0; i < count; ++i) {
         cycle_length *= primes[static_cast<std::size_t>(i)] - 1;
-        if (compact_bytes(cycle_length) + fixed_overhead > limit) {
+        // Once refused, a few more primes give the message the cycle length itself, or a length
+        // past the limit: the bytes a gap needs grow with the cycle, so the refusal stands.
+        fits = fits && compact_bytes(cycle_length) + fixed_memory_overhead <= limit;
+        if (!fits && (i + 1 == count || cycle_length > limit)) {
             throw too_large(count, i + 1 == count ? cycle_length.get_str() : "more than " + cycle_length.get_str());
         }
     }

@@ -19,6 +19,10 @@ struct WheelTable {
     wheel::Int period_sum;
 };
 
+/// The memory of a run beside its gaps: the program, the output buffer, the sieve patterns and the
+/// store's last block. Counts 1 to 7 run under an address-space limit of 6 MB, count 8 under 8 MB.
+inline constexpr std::uint64_t fixed_memory_overhead = std::uint64_t{8} << 20;
+
 /// Returns the wheel of the first `count` primes: the gap cycle that get_period finds in the
 /// gaps of the candidates, by the compact path (one byte per gap, candidates sieved on 64-bit
 /// integers). Before the search, throws Failure when the search would need more than

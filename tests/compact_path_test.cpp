@@ -22,10 +22,10 @@ std::string refusal(std::int32_t count, std::uint64_t memory_limit)
 }
 
 constexpr std::uint64_t gib = std::uint64_t{1} << 30;
-// Beside the fixed 16 MiB of buffers: room for one turn of 90000 one-byte gaps, and room for
-// one turn of count 7 (92160 gaps and their chunk references) but not for five.
-constexpr std::uint64_t small_limit = (std::uint64_t{16} << 20) + 90000;
-constexpr std::uint64_t one_turn_of_7 = (std::uint64_t{16} << 20) + 5 * 92160 - 1;
+// Beside the fixed overhead: room for one turn of 90000 one-byte gaps, and room for one turn of
+// count 7 (92160 gaps and their chunk references) but not for five.
+constexpr std::uint64_t small_limit = wheelgen::fixed_memory_overhead + 90000;
+constexpr std::uint64_t one_turn_of_7 = wheelgen::fixed_memory_overhead + 5 * 92160 - 1;
 
 } // namespace
 
@@ -124,8 +124,12 @@ TEST(MemoryBound, RefusesAtOnceWhatCannotFit)
               "which need more memory than this machine has");
     EXPECT_EQ(refusal(7, small_limit), "the count of base primes 7 is too large: its gap cycle has 92160 gaps, "
                                        "which need more memory than this machine has");
-    EXPECT_EQ(refusal(8, small_limit), "the count of base primes 8 is too large: its gap cycle has more than 92160 "
-                                       "gaps, which need more memory than this machine has");
+    EXPECT_EQ(refusal(8, small_limit), "the count of base primes 8 is too large: its gap cycle has 1658880 gaps, "
+                                       "which need more memory than this machine has");
+    // A limit below the fixed overhead refuses every count, and still names its cycle length.
+    EXPECT_EQ(refusal(3, wheelgen::fixed_memory_overhead - 1),
+              "the count of base primes 3 is too large: its gap cycle has 8 gaps, which need more memory than this "
+              "machine has");
     EXPECT_EQ(refusal(6, small_limit), "no failure");
     // The turns after the first are held as references to it, so a count whose five turns would
     // not fit as copies still runs.

@@ -223,10 +223,10 @@ TEST(WheelgenFailures, AMemoryLimitRefusesACountAtOnce)
         std::string count;
         std::string line;
     } cases[] = {
-        // Count 9 needs about 57 MB (one turn held, the later ones as references to it), 10 about
+        // Count 9 needs about 48 MB (one turn held, the later ones as references to it), 10 about
         // 1.13 GB.
-        {RLIMIT_AS, rlim_t{48} << 20, "9", nine},
-        {RLIMIT_DATA, rlim_t{48} << 20, "9", nine},
+        {RLIMIT_AS, rlim_t{40} << 20, "9", nine},
+        {RLIMIT_DATA, rlim_t{40} << 20, "9", nine},
         {RLIMIT_AS, rlim_t{1000000} << 10, "10", ten}, // ulimit -v 1000000
     };
     for (const auto& c : cases) {
