@@ -6,6 +6,7 @@
 # the machine's core count, its load and the date.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/write_figures.sh
 
 previous=b89823d # the previous release: five turns of gaps held as copies
 counts=(7 8 9)
@@ -66,11 +67,5 @@ ${load_after} after. \"Previous\" is the binary of commit ${previous}, measured 
 |---|---|---|---|---|---|---|---|---|
 ${rows}"
 
-touch BENCHMARKS.md
-grep -q '<!-- generator:begin -->' BENCHMARKS.md || printf '\n## Generator\n\n<!-- generator:begin -->\n<!-- generator:end -->\n' >> BENCHMARKS.md
-TABLE="$table" awk '
-  /<!-- generator:begin -->/ { print; print ENVIRON["TABLE"]; skip = 1; next }
-  /<!-- generator:end -->/ { skip = 0 }
-  !skip { print }' BENCHMARKS.md > BENCHMARKS.md.new
-mv BENCHMARKS.md.new BENCHMARKS.md
+write_figures generator "Generator" "$table"
 echo "$table"

@@ -10,6 +10,7 @@
 # a count that does not fit fails rather than take the machine's memory from everyone else.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/write_figures.sh
 
 counts=(1 7 8 9)
 heap=${WHEELGEN_BENCH_HEAP:-0x280000000}
@@ -70,9 +71,4 @@ table="Measured $(date -u +%Y-%m-%d) on $(nproc) cores ($(lscpu | awk -F': +' '/
 |---|---|---|---|---|---|
 ${rows}"
 
-grep -q '<!-- dotnet:begin -->' BENCHMARKS.md || printf '\n## C# compile limits\n\n<!-- dotnet:begin -->\n<!-- dotnet:end -->\n' >> BENCHMARKS.md
-TABLE="$table" awk '
-  /<!-- dotnet:begin -->/ { print; print ENVIRON["TABLE"]; skip = 1; next }
-  /<!-- dotnet:end -->/ { skip = 0 }
-  !skip { print }' BENCHMARKS.md > BENCHMARKS.md.new
-mv BENCHMARKS.md.new BENCHMARKS.md
+write_figures dotnet "C# compile limits" "$table"
