@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <new>
 
+#include "generator/quote_argument.hpp"
+
 namespace wheelgen {
 
 namespace {
@@ -33,15 +35,13 @@ class Line {
     // Control bytes as \xNN; every other byte, non-ASCII included, as it is.
     void put_name(std::string_view name)
     {
-        constexpr std::string_view hex_digits = "0123456789abcdef";
         for (const char c : name) {
             const auto byte = static_cast<unsigned char>(c);
             if (byte >= 0x20 && byte != 0x7f) {
                 put(c);
             } else {
-                put("\\x");
-                put(hex_digits[byte >> 4U]);
-                put(hex_digits[byte & 0xfU]);
+                const std::array<char, 4> escaped = escaped_byte(byte);
+                put(std::string_view(escaped.data(), escaped.size()));
             }
         }
     }
