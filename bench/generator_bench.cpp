@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "generator/code_gen.hpp"
-#include "wheel/gap_sieve.hpp"
 #include "generator/table.hpp"
+#include "wheel/gap_sieve.hpp"
 
 namespace {
 
@@ -17,8 +17,7 @@ constexpr std::size_t cycle_8 = 1658880;
 void sieve_gaps(benchmark::State& state)
 {
     for (auto _ : state) {
-        const wheel::Seq<std::uint8_t> gaps =
-            wheel::sieved_gaps(base_primes_8, first_number_8, std::uint64_t{1} << 63);
+        const wheel::Seq<std::uint8_t> gaps = wheel::sieved_gaps(base_primes_8, first_number_8, std::uint64_t{1} << 63);
         benchmark::DoNotOptimize(gaps.extent(5 * cycle_8));
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 5 * cycle_8));

@@ -7,9 +7,9 @@
 
 #include "failure_text.hpp"
 #include "generator/code_gen.hpp"
-#include "wheel/gap_sieve.hpp"
 #include "generator/table.hpp"
 #include "rendered_text.hpp"
+#include "wheel/gap_sieve.hpp"
 
 using wheel::Int;
 

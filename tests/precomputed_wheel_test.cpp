@@ -97,7 +97,8 @@ TEST(PrecomputedWheel, BuiltFromTheCompactCycleItMapsTheCandidates)
         const PrecomputedWheel fast(compact);
         const long primorial = compact.period_sum.get_si();
         const long first = compact.first_number.get_si();
-        for (const oracle::Candidate c : oracle::candidates(primorial, first, first - 2 * primorial, first + 2 * primorial)) {
+        for (const oracle::Candidate c :
+             oracle::candidates(primorial, first, first - 2 * primorial, first + 2 * primorial)) {
             ASSERT_EQ(fast.find_num_by_idx(Int(c.index)), c.number) << count;
             ASSERT_EQ(fast.find_idx_by_num(Int(c.number)), c.index) << count;
         }

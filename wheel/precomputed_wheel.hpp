@@ -31,8 +31,7 @@ class PrecomputedWheel {
     /// Same, for a cycle viewed in a memoized sequence (as get_period returns it).
     PrecomputedWheel(const Slice<Int>& cycle, Int first_number, std::size_t memory_limit = usable_memory());
     /// Same, for a cycle of one-byte gaps (a gap of 0 is refused as not positive).
-    PrecomputedWheel(std::span<const std::uint8_t> cycle, Int first_number,
-                     std::size_t memory_limit = usable_memory());
+    PrecomputedWheel(std::span<const std::uint8_t> cycle, Int first_number, std::size_t memory_limit = usable_memory());
     /// Same, for one-byte gaps viewed in a memoized sequence (as prime_wheel returns them).
     PrecomputedWheel(const Slice<std::uint8_t>& cycle, Int first_number, std::size_t memory_limit = usable_memory());
     /// Builds the index mapping of the wheel of the first k primes, as prime_wheel returns it:

@@ -37,13 +37,13 @@ Int compact_bytes(const Int& cycle_length)
 Error too_large(int count, const std::string& gaps)
 {
     return Error("the count of base primes " + std::to_string(count) + " is too large: its gap cycle has " + gaps +
-                   " gaps, which need more memory than this machine has");
+                 " gaps, which need more memory than this machine has");
 }
 
 Error beyond_machine_integers(int count)
 {
     return Error("the count of base primes " + std::to_string(count) +
-                   " is too large: its wheel does not fit 64-bit integers");
+                 " is too large: its wheel does not fit 64-bit integers");
 }
 
 void require_positive(int count)
