@@ -5,7 +5,7 @@
 
 #include "generator/code_gen.hpp"
 #include "generator/table.hpp"
-#include "wheel/gap_sieve.hpp"
+#include "wheel/detail/gap_sieve.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "generator/code_gen.hpp"
 #include "generator/table.hpp"
 #include "rendered_text.hpp"
-#include "wheel/gap_sieve.hpp"
+#include "wheel/detail/gap_sieve.hpp"
 
 using wheel::Int;
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "failure_text.hpp"
-#include "wheel/gap_sieve.hpp"
-#include "wheel/gap_store.hpp"
+#include "wheel/detail/gap_sieve.hpp"
+#include "wheel/detail/gap_store.hpp"
 #include "wheel/wheel.hpp"
 
 using wheel::GapStore;

@@ -1,4 +1,4 @@
-#include "wheel/gap_sieve.hpp"
+#include "wheel/detail/gap_sieve.hpp"
 
 #include <algorithm>
 #include <array>

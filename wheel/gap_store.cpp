@@ -1,4 +1,4 @@
-#include "wheel/gap_store.hpp"
+#include "wheel/detail/gap_store.hpp"
 
 #include <sys/mman.h>
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "wheel/detail/not_positive_gap.hpp"
 #include "wheel/error.hpp"
-#include "wheel/not_positive_gap.hpp"
 #include "wheel/prime_wheel.hpp"
 
 namespace wheel {

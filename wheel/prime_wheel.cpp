@@ -4,10 +4,10 @@
 #include <numeric>
 #include <string>
 
+#include "wheel/detail/gap_sieve.hpp"
+#include "wheel/detail/gap_store.hpp"
 #include "wheel/error.hpp"
 #include "wheel/gap_cycle.hpp"
-#include "wheel/gap_sieve.hpp"
-#include "wheel/gap_store.hpp"
 #include "wheel/wheel.hpp"
 
 namespace wheel {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "wheel/detail/gap_store.hpp"
 #include "wheel/error.hpp"
-#include "wheel/gap_store.hpp"
 #include "wheel/sequence.hpp"
 
 namespace wheel {
