@@ -5,7 +5,7 @@
 
 #include "generator/output.hpp"
 #include "generator/progress.hpp"
-#include "generator/wheel_table.hpp"
+#include "generator/table.hpp"
 #include "wheel/wheel.hpp"
 
 namespace wheelgen {

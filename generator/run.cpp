@@ -10,7 +10,7 @@
 #include "generator/output.hpp"
 #include "generator/progress.hpp"
 #include "generator/read_count.hpp"
-#include "generator/wheel_table.hpp"
+#include "generator/table.hpp"
 #include "wheel/usable_memory.hpp"
 
 namespace wheelgen {

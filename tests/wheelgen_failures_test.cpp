@@ -24,7 +24,7 @@
 #include "generator/failure.hpp"
 #include "generator/failure_report.hpp"
 #include "generator/gmp_memory.hpp"
-#include "generator/wheel_table.hpp"
+#include "generator/table.hpp"
 #include "run_wheelgen.hpp"
 #include "sanitizer.hpp"
 
