@@ -1,5 +1,7 @@
 #include "run_wheelgen.hpp"
 
+#include "emulator.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -35,6 +37,28 @@ std::string read_all(int fd, std::size_t limit)
     return text;
 }
 
+bool under_emulator()
+{
+    return !wheelgen_emulator.empty();
+}
+
+namespace {
+
+// The words execv passes. Under the emulator (qemu-user) the program file comes after the
+// emulator's own words, and its -0 hands the program the start name the test chose.
+std::vector<std::string> exec_words(const Start& start)
+{
+    if (!under_emulator()) {
+        return start.argv;
+    }
+    std::vector<std::string> words = wheelgen_emulator;
+    words.insert(words.end(), {"-0", start.argv.front(), start.path});
+    words.insert(words.end(), start.argv.begin() + 1, start.argv.end());
+    return words;
+}
+
+} // namespace
+
 Outcome run_wheelgen(const Start& start)
 {
     int out_pipe[2];
@@ -43,8 +67,10 @@ Outcome run_wheelgen(const Start& start)
         ADD_FAILURE() << "pipe failed";
         return {};
     }
+    const std::vector<std::string> words = exec_words(start);
+    const std::string& file = under_emulator() ? wheelgen_emulator.front() : start.path;
     std::vector<char*> argv;
-    for (const std::string& word : start.argv) {
+    for (const std::string& word : words) {
         argv.push_back(const_cast<char*>(word.c_str()));
     }
     argv.push_back(nullptr);
@@ -63,7 +89,7 @@ Outcome run_wheelgen(const Start& start)
         }
         ::close(out_pipe[0]);
         ::close(err_pipe[0]);
-        ::execv(start.path.c_str(), argv.data());
+        ::execv(file.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(out_pipe[1]);

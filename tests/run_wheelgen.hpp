@@ -36,6 +36,10 @@ struct Start {
 /// it by itself. Standard output and standard error are read from pipes.
 Outcome run_wheelgen(const Start& start);
 
+/// True where the tests and the executable run under an emulator (a cross build's, under
+/// qemu-user), which accepts address-space and data limits and ignores them.
+bool under_emulator();
+
 /// Runs the executable with these words, the start name first.
 Outcome run_wheelgen(std::vector<std::string> argv);
 

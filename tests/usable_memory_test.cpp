@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "failure_text.hpp"
-#include "sanitizer.hpp"
 #include "run_wheelgen.hpp"
+#include "sanitizer.hpp"
 #include "wheel/detail/usable_memory.hpp"
 #include "wheel/wheel.hpp"
 
@@ -135,6 +135,10 @@ TEST(UsableMemory, ACgroupLimitBoundsIt)
 // the precomputed wheel's default limit too.
 TEST(UsableMemory, ResourceLimitsBoundIt)
 {
+    if (under_emulator()) {
+        GTEST_SKIP()
+            << "qemu-user accepts address-space and data limits and ignores them (they would bind the emulator)";
+    }
     if (under_sanitizer) {
         GTEST_SKIP() << "the sanitizer's allocator needs more room than the limits leave";
     }

@@ -210,6 +210,10 @@ TEST(WheelgenFailures, ControlBytesInTheProgramNameAreEscaped)
 // the run is refused at once, not ended by the allocator or the kernel's OOM killer.
 TEST(WheelgenFailures, AMemoryLimitRefusesACountAtOnce)
 {
+    if (under_emulator()) {
+        GTEST_SKIP()
+            << "qemu-user accepts address-space and data limits and ignores them (they would bind the emulator)";
+    }
     if (under_sanitizer) {
         GTEST_SKIP() << "the sanitizer's start needs more address space than the limits leave";
     }
@@ -241,6 +245,10 @@ TEST(WheelgenFailures, AMemoryLimitRefusesACountAtOnce)
 // comes out of the search as std::bad_alloc, which the report calls "out of memory".
 TEST(WheelgenFailures, RunningOutOfMemory)
 {
+    if (under_emulator()) {
+        GTEST_SKIP()
+            << "qemu-user accepts address-space and data limits and ignores them (they would bind the emulator)";
+    }
     if (under_sanitizer) {
         GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit leaves";
     }
@@ -260,6 +268,10 @@ TEST(WheelgenFailures, RunningOutOfMemory)
 // GMP itself aborts on a failed allocation; the installed hook reports it instead.
 TEST(WheelgenFailures, AFailedGmpAllocationIsReported)
 {
+    if (under_emulator()) {
+        GTEST_SKIP()
+            << "qemu-user accepts address-space and data limits and ignores them (they would bind the emulator)";
+    }
     if (under_thread_sanitizer) {
         GTEST_SKIP() << "the thread sanitizer's allocator ends the process before the hook sees the failure";
     }
