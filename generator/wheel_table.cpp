@@ -6,15 +6,13 @@
 
 #include "generator/failure.hpp"
 #include "generator/gap_sieve.hpp"
+#include "wheel/gmp_int64.hpp"
 
 namespace wheelgen {
 
 namespace {
 
 using wheel::Int;
-
-// Sums, limits and the sieve work in 64 bits and reach GMP as unsigned long.
-static_assert(sizeof(unsigned long) == sizeof(std::uint64_t));
 
 // The search reads five turns of the cycle. On the compact path each gap is one byte, and the
 // gap store holds a chunk that repeats an earlier one only as a reference. The turns repeat
@@ -72,7 +70,7 @@ Int sum_of(const auto& period)
 bool compact_fits(const Int& cycle_length, const Int& first_number)
 {
     const Int reach = first_number + Int(255) * (turns_read * cycle_length + (1UL << 20));
-    return reach < Int(std::numeric_limits<std::int64_t>::max());
+    return reach < wheel::int_from(std::numeric_limits<std::int64_t>::max());
 }
 
 std::vector<std::uint64_t> machine_primes(const std::vector<Int>& primes)
@@ -80,7 +78,7 @@ std::vector<std::uint64_t> machine_primes(const std::vector<Int>& primes)
     std::vector<std::uint64_t> values;
     values.reserve(primes.size());
     for (const Int& p : primes) {
-        values.push_back(p.get_ui());
+        values.push_back(*wheel::to_uint64(p));
     }
     return values;
 }
@@ -99,18 +97,18 @@ WheelTable compact_table(std::vector<Int> base_primes, const Int& first_number, 
 {
     const double expected_gaps = turns_read * cycle_length.get_d();
     const wheel::Seq<std::uint8_t> gaps = sieved_gaps(
-        machine_primes(base_primes), first_number.get_ui(), std::uint64_t{1} << 63,
+        machine_primes(base_primes), *wheel::to_uint64(first_number), std::uint64_t{1} << 63,
         [progress, expected_gaps](std::size_t produced) {
             report_progress(progress, "searching the gap cycle", static_cast<double>(produced), expected_gaps);
         });
     const wheel::Slice<std::uint8_t> period = wheel::get_period(gaps);
     // At most 2^56 gaps of at most 255 each: the sum fits 64 bits.
-    unsigned long sum = 0;
+    std::uint64_t sum = 0;
     // A run is one chunk at most, whose sum fits 32 bits: the narrow sum vectorizes.
     period.for_each_run([&sum](std::span<const std::uint8_t> run) {
         sum += std::accumulate(run.begin(), run.end(), std::uint32_t{0});
     });
-    return {std::move(base_primes), first_number, period, Int(sum)};
+    return {std::move(base_primes), first_number, period, wheel::int_from(sum)};
 }
 
 } // namespace
@@ -120,7 +118,7 @@ WheelTable wheel_table(std::int32_t count, std::uint64_t memory_limit, Progress*
     require_positive(count);
     // The cycle has the product of p - 1 over the base primes as its length; the bound grows
     // with each prime, so a hopeless count is refused after a few primes, not 2^31 of them.
-    const Int limit(static_cast<unsigned long>(memory_limit));
+    const Int limit = wheel::int_from(memory_limit);
     const wheel::Seq<Int>& primes = wheel::primesList();
     Int cycle_length = 1;
     bool fits = true;
@@ -128,7 +126,7 @@ WheelTable wheel_table(std::int32_t count, std::uint64_t memory_limit, Progress*
         cycle_length *= primes[static_cast<std::size_t>(i)] - 1;
         // Once refused, a few more primes give the message the cycle length itself, or a length
         // past the limit: the bytes a gap needs grow with the cycle, so the refusal stands.
-        fits = fits && compact_bytes(cycle_length) + fixed_memory_overhead <= limit;
+        fits = fits && compact_bytes(cycle_length) + wheel::int_from(fixed_memory_overhead) <= limit;
         if (!fits && (i + 1 == count || cycle_length > limit)) {
             throw too_large(count, i + 1 == count ? cycle_length.get_str() : "more than " + cycle_length.get_str());
         }
