@@ -12,6 +12,7 @@
 #include "wheel/detail/not_positive_gap.hpp"
 #include "wheel/error.hpp"
 #include "wheel/gmp_int64.hpp"
+#include "wheel/prime_wheel.hpp"
 
 namespace wheel {
 
@@ -69,6 +70,28 @@ void check_gaps(std::span<const Int> cycle)
     }
 }
 
+void check_gaps(std::span<const std::uint8_t> cycle)
+{
+    if (cycle.empty()) {
+        throw Error("empty sequence");
+    }
+    const auto zero = std::find(cycle.begin(), cycle.end(), std::uint8_t{0});
+    if (zero != cycle.end()) {
+        throw detail::not_positive_gap(static_cast<std::size_t>(zero - cycle.begin()), Int(0));
+    }
+}
+
+// Each gap is below the period sum, which the caller has checked fits 64 bits.
+std::uint64_t machine_gap(const Int& gap)
+{
+    return *to_uint64(gap);
+}
+
+std::uint64_t machine_gap(std::uint8_t gap)
+{
+    return gap;
+}
+
 } // namespace
 
 PrecomputedWheel::PrecomputedWheel(const Slice<Int>& cycle, Int first_number, std::size_t memory_limit)
@@ -80,7 +103,29 @@ PrecomputedWheel::PrecomputedWheel(std::span<const Int> cycle, Int first_number,
     : first_number_(std::move(first_number))
 {
     check_gaps(cycle);
-    for (const Int& gap : cycle) {
+    build(cycle, memory_limit);
+}
+
+PrecomputedWheel::PrecomputedWheel(std::span<const std::uint8_t> cycle, Int first_number, std::size_t memory_limit)
+    : first_number_(std::move(first_number))
+{
+    check_gaps(cycle);
+    build(cycle, memory_limit);
+}
+
+PrecomputedWheel::PrecomputedWheel(const Slice<std::uint8_t>& cycle, Int first_number, std::size_t memory_limit)
+    : PrecomputedWheel(std::span<const std::uint8_t>(cycle.to_vector()), std::move(first_number), memory_limit)
+{
+}
+
+PrecomputedWheel::PrecomputedWheel(const PrimeWheel& wheel, std::size_t memory_limit)
+    : PrecomputedWheel(wheel.period, wheel.first_number, memory_limit)
+{
+}
+
+template <class Gap> void PrecomputedWheel::build(std::span<const Gap> cycle, std::size_t memory_limit)
+{
+    for (const Gap& gap : cycle) {
         period_sum_ += gap;
     }
     // Checked before anything is allocated, in exact arithmetic, so a huge sum cannot wrap.
@@ -96,9 +141,9 @@ PrecomputedWheel::PrecomputedWheel(std::span<const Int> cycle, Int first_number,
     try {
         prefix_.reserve(cycle.size());
         std::uint64_t running = 0;
-        for (const Int& gap : cycle) {
+        for (const Gap& gap : cycle) {
             prefix_.push_back(running);
-            running += *to_uint64(gap);
+            running += machine_gap(gap);
         }
         switch (width) {
         case 1:
@@ -187,8 +232,8 @@ Int PrecomputedWheel::find_idx_by_num(const Int& number) const
     // q * n + (index within the turn of offset r), with floor division of x - F by the sum.
     Int q;
     Int r;
-    const Int t_exact = number - first_number_;
-    mpz_fdiv_qr(q.get_mpz_t(), r.get_mpz_t(), t_exact.get_mpz_t(), period_sum_.get_mpz_t());
+    const Int offset = number - first_number_;
+    mpz_fdiv_qr(q.get_mpz_t(), r.get_mpz_t(), offset.get_mpz_t(), period_sum_.get_mpz_t());
     return q * int_from(prefix_.size()) + int_from(index_in_turn(*to_uint64(r)));
 }
 

@@ -35,6 +35,7 @@
 #include "wheel/gmp_int64.hpp"
 #include "wheel/int.hpp"
 #include "wheel/precomputed_wheel.hpp"
+#include "wheel/prime_wheel.hpp"
 #include "wheel/sequence.hpp"
 #include "wheel/version.hpp"
 
