@@ -25,10 +25,12 @@ configure_file(${PROJECT_SOURCE_DIR}/wheel/version.hpp.in ${PROJECT_BINARY_DIR}/
 set(WHEEL_PUBLIC_HEADERS
   wheel/error.hpp
   wheel/gap_cycle.hpp
+  wheel/gmp_int64.hpp
   wheel/int.hpp
   wheel/precomputed_wheel.hpp
   wheel/prime_wheel.hpp
   wheel/sequence.hpp
+  wheel/to_integer.hpp
   wheel/usable_memory.hpp
   wheel/wheel.hpp
 )
