@@ -14,10 +14,6 @@ namespace wheelgen {
 /// opening, the period, the base primes, the period sum, the first number and the closing.
 void code_gen(const WheelTable& table, Output& out, Progress* progress = nullptr);
 
-/// Computes the wheel of `count` base primes (wheel_table, bounded by wheel::usable_memory()),
-/// then writes its table source text; nothing is written when the computation fails.
-void code_gen(std::int32_t count, Output& out, Progress* progress = nullptr);
-
 /// Writes the values in decimal with one comma between neighbours. Throws Failure for an
 /// empty table, which has no rendering.
 void out_array(std::span<const wheel::Int> values, Output& out);

@@ -87,19 +87,11 @@ TEST(CodeGen, FirstCountsAgreeWithTheirTables)
     }
 }
 
-TEST(CodeGen, CountBelowOneIsRefusedBeforeAnythingIsWritten)
+TEST(WheelTable, CountBelowOneIsRefused)
 {
     for (const std::int32_t count : {0, -1, -2147483647 - 1}) {
-        std::string text;
-        wheelgen::Output out([&text](std::string_view part) { text.append(part); }, 4);
-        try {
-            wheelgen::code_gen(count, out);
-            ADD_FAILURE() << "no failure for " << count;
-        } catch (const wheel::Error& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "the count of base primes must be at least 1, not " + std::to_string(count));
-        }
-        EXPECT_EQ(text, "");
+        EXPECT_EQ(failure_text<wheel::Error>([&] { (void)wheelgen::wheel_table(count, UINT64_MAX); }),
+                  "the count of base primes must be at least 1, not " + std::to_string(count));
     }
 }
 

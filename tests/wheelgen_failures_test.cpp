@@ -260,6 +260,9 @@ TEST(WheelgenFailures, RunningOutOfMemory)
 // GMP itself aborts on a failed allocation; the installed hook reports it instead.
 TEST(WheelgenFailures, AFailedGmpAllocationIsReported)
 {
+    if (under_thread_sanitizer) {
+        GTEST_SKIP() << "the thread sanitizer's allocator ends the process before the hook sees the failure";
+    }
     const auto [err, status] = in_limited_child(rlim_t{512} << 20, [](int fd) {
         ::dup2(fd, STDERR_FILENO);
         wheelgen::report_gmp_allocation_failures("/opt/bin/probe");
