@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "wheel/not_positive_gap.hpp"
+#include "wheel/detail/not_positive_gap.hpp"
 #include "wheel/wheel.hpp"
 
 namespace wheel {

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "wheel/error.hpp"
-#include "wheel/not_positive_gap.hpp"
+#include "wheel/detail/not_positive_gap.hpp"
 
 namespace wheel {
 

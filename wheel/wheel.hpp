@@ -34,6 +34,7 @@
 #include "wheel/int.hpp"
 #include "wheel/precomputed_wheel.hpp"
 #include "wheel/sequence.hpp"
+#include "wheel/version.hpp"
 
 namespace wheel {
 
