@@ -27,6 +27,7 @@ set(WHEEL_PUBLIC_HEADERS
   wheel/gap_cycle.hpp
   wheel/int.hpp
   wheel/precomputed_wheel.hpp
+  wheel/prime_wheel.hpp
   wheel/sequence.hpp
   wheel/usable_memory.hpp
   wheel/wheel.hpp

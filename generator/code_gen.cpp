@@ -212,9 +212,4 @@ void code_gen(const WheelTable& table, Output& out, Progress* progress)
     out.write(closing);
 }
 
-void code_gen(std::int32_t count, Output& out, Progress* progress)
-{
-    code_gen(wheel_table(count, wheel::usable_memory(), progress), out, progress);
-}
-
 } // namespace wheelgen

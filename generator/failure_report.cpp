@@ -92,11 +92,4 @@ int report_failure(std::string_view start_name, std::string_view text, int fd, c
     return 1;
 }
 
-int end_run()
-{
-    std::fflush(stdout);
-    std::fflush(stderr);
-    return 0;
-}
-
 } // namespace wheelgen

@@ -24,8 +24,4 @@ std::string_view report_text(const std::exception& failure);
 /// nothing. Returns exit status 1.
 int report_failure(std::string_view start_name, std::string_view text, int fd = STDERR_FILENO, const Posix& posix = {});
 
-/// Ends a successful run: flushes standard output, then standard error, ignoring errors.
-/// Returns exit status 0.
-int end_run();
-
 } // namespace wheelgen

@@ -24,7 +24,7 @@
 #include "generator/failure.hpp"
 #include "generator/failure_report.hpp"
 #include "generator/gmp_memory.hpp"
-#include "generator/wheel_table.hpp"
+#include "generator/table.hpp"
 #include "run_wheelgen.hpp"
 #include "sanitizer.hpp"
 
@@ -260,6 +260,9 @@ TEST(WheelgenFailures, RunningOutOfMemory)
 // GMP itself aborts on a failed allocation; the installed hook reports it instead.
 TEST(WheelgenFailures, AFailedGmpAllocationIsReported)
 {
+    if (under_thread_sanitizer) {
+        GTEST_SKIP() << "the thread sanitizer's allocator ends the process before the hook sees the failure";
+    }
     const auto [err, status] = in_limited_child(rlim_t{512} << 20, [](int fd) {
         ::dup2(fd, STDERR_FILENO);
         wheelgen::report_gmp_allocation_failures("/opt/bin/probe");

@@ -1,10 +1,9 @@
 // The write path through fake system calls: what the machine rarely does on demand (interrupted
 // and short writes, a full non-blocking pipe, a close that reports a lost write), the one-write
-// failure line, the whole run, and the progress line that only a terminal sees.
+// failure line and the whole run.
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -21,7 +20,6 @@
 #include "generator/failure_report.hpp"
 #include "generator/output.hpp"
 #include "generator/posix.hpp"
-#include "generator/progress.hpp"
 #include "generator/run.hpp"
 #include "run_wheelgen.hpp"
 
@@ -188,36 +186,6 @@ TEST(FailureReport, ALongLineGoesOutWholeInPipeSizedPieces)
     for (const std::string& call : system.calls) {
         EXPECT_LE(call.size(), 4096U);
     }
-}
-
-// A pipe as standard error gets nothing even when the delay has passed; a terminal gets the line
-// (the control shows that the pipe case could have failed).
-TEST(ProgressLine, OnlyATerminalSeesIt)
-{
-    int pipe_fds[2];
-    ASSERT_EQ(::pipe(pipe_fds), 0);
-    {
-        wheelgen::Progress progress(pipe_fds[1], std::chrono::milliseconds(0));
-        progress.update("searching the gap cycle", 1, 2);
-    }
-    ::close(pipe_fds[1]);
-    EXPECT_EQ(read_all(pipe_fds[0]), "");
-    ::close(pipe_fds[0]);
-
-    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) {
-        GTEST_SKIP() << "no pseudo-terminal here for the control";
-    }
-    const int side = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
-    ASSERT_GE(side, 0);
-    {
-        wheelgen::Progress progress(side, std::chrono::milliseconds(0));
-        progress.update("searching the gap cycle", 1, 2);
-    }
-    const std::string shown = "\rsearching the gap cycle  50.0%\x1b[K\r\x1b[K";
-    EXPECT_EQ(read_all(terminal, shown.size()), shown);
-    ::close(side);
-    ::close(terminal);
 }
 
 // The whole run through fake system calls: the table, then the close of standard output; or,

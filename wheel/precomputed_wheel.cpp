@@ -9,8 +9,9 @@
 #include <string>
 #include <utility>
 
-#include "wheel/error.hpp"
 #include "wheel/detail/not_positive_gap.hpp"
+#include "wheel/error.hpp"
+#include "wheel/prime_wheel.hpp"
 
 namespace wheel {
 
@@ -68,6 +69,27 @@ void check_gaps(std::span<const Int> cycle)
     }
 }
 
+void check_gaps(std::span<const std::uint8_t> cycle)
+{
+    if (cycle.empty()) {
+        throw Error("empty sequence");
+    }
+    const auto zero = std::find(cycle.begin(), cycle.end(), std::uint8_t{0});
+    if (zero != cycle.end()) {
+        throw detail::not_positive_gap(static_cast<std::size_t>(zero - cycle.begin()), Int(0));
+    }
+}
+
+unsigned long machine_gap(const Int& gap)
+{
+    return gap.get_ui();
+}
+
+unsigned long machine_gap(std::uint8_t gap)
+{
+    return gap;
+}
+
 } // namespace
 
 PrecomputedWheel::PrecomputedWheel(const Slice<Int>& cycle, Int first_number, std::size_t memory_limit)
@@ -79,7 +101,29 @@ PrecomputedWheel::PrecomputedWheel(std::span<const Int> cycle, Int first_number,
     : first_number_(std::move(first_number))
 {
     check_gaps(cycle);
-    for (const Int& gap : cycle) {
+    build(cycle, memory_limit);
+}
+
+PrecomputedWheel::PrecomputedWheel(std::span<const std::uint8_t> cycle, Int first_number, std::size_t memory_limit)
+    : first_number_(std::move(first_number))
+{
+    check_gaps(cycle);
+    build(cycle, memory_limit);
+}
+
+PrecomputedWheel::PrecomputedWheel(const Slice<std::uint8_t>& cycle, Int first_number, std::size_t memory_limit)
+    : PrecomputedWheel(std::span<const std::uint8_t>(cycle.to_vector()), std::move(first_number), memory_limit)
+{
+}
+
+PrecomputedWheel::PrecomputedWheel(const PrimeWheel& wheel, std::size_t memory_limit)
+    : PrecomputedWheel(wheel.period, wheel.first_number, memory_limit)
+{
+}
+
+template <class Gap> void PrecomputedWheel::build(std::span<const Gap> cycle, std::size_t memory_limit)
+{
+    for (const Gap& gap : cycle) {
         period_sum_ += gap;
     }
     // Checked before anything is allocated, in exact arithmetic, so a huge sum cannot wrap.
@@ -95,9 +139,9 @@ PrecomputedWheel::PrecomputedWheel(std::span<const Int> cycle, Int first_number,
     try {
         prefix_.reserve(cycle.size());
         unsigned long running = 0;
-        for (const Int& gap : cycle) {
+        for (const Gap& gap : cycle) {
             prefix_.push_back(running);
-            running += gap.get_ui();
+            running += machine_gap(gap);
         }
         switch (width) {
         case 1:

@@ -33,6 +33,7 @@
 #include "wheel/gap_cycle.hpp"
 #include "wheel/int.hpp"
 #include "wheel/precomputed_wheel.hpp"
+#include "wheel/prime_wheel.hpp"
 #include "wheel/sequence.hpp"
 #include "wheel/version.hpp"
 

@@ -1,17 +1,18 @@
-#include "generator/wheel_table.hpp"
+#include "wheel/prime_wheel.hpp"
 
 #include <limits>
 #include <numeric>
 #include <string>
 
-#include "generator/failure.hpp"
-#include "generator/gap_sieve.hpp"
+#include "wheel/detail/gap_sieve.hpp"
+#include "wheel/detail/gap_store.hpp"
+#include "wheel/error.hpp"
+#include "wheel/gap_cycle.hpp"
+#include "wheel/wheel.hpp"
 
-namespace wheelgen {
+namespace wheel {
 
 namespace {
-
-using wheel::Int;
 
 // Sums, limits and the sieve work in 64 bits and reach GMP as unsigned long.
 static_assert(sizeof(unsigned long) == sizeof(std::uint64_t));
@@ -33,38 +34,29 @@ Int compact_bytes(const Int& cycle_length)
     return cycle_length + (turns_read * per_reference + per_index_entry) * cycle_length / chunk;
 }
 
-Failure too_large(std::int32_t count, const std::string& gaps)
+Error too_large(int count, const std::string& gaps)
 {
-    return Failure("the count of base primes " + std::to_string(count) + " is too large: its gap cycle has " + gaps +
-                   " gaps, which need more memory than this machine has");
+    return Error("the count of base primes " + std::to_string(count) + " is too large: its gap cycle has " + gaps +
+                 " gaps, which need more memory than this machine has");
 }
 
-Failure beyond_machine_integers(std::int32_t count)
+Error beyond_machine_integers(int count)
 {
-    return Failure("the count of base primes " + std::to_string(count) +
-                   " is too large: its wheel does not fit 64-bit integers");
+    return Error("the count of base primes " + std::to_string(count) +
+                 " is too large: its wheel does not fit 64-bit integers");
 }
 
-void require_positive(std::int32_t count)
+void require_positive(int count)
 {
     if (count < 1) {
-        throw Failure("the count of base primes must be at least 1, not " + std::to_string(count));
+        throw Error("the count of base primes must be at least 1, not " + std::to_string(count));
     }
 }
 
-std::vector<Int> first_primes(std::int32_t count)
+std::vector<Int> first_primes(int count)
 {
-    const wheel::Seq<Int>& primes = wheel::primesList();
+    const Seq<Int>& primes = primesList();
     return std::vector<Int>(primes.begin(), primes.iterator_at(static_cast<std::size_t>(count)));
-}
-
-Int sum_of(const auto& period)
-{
-    Int sum = 0;
-    for (const auto& gap : period) {
-        sum += gap;
-    }
-    return sum;
 }
 
 // The compact path holds when every candidate that five turns of gaps (each at most 255) can
@@ -85,25 +77,19 @@ std::vector<std::uint64_t> machine_primes(const std::vector<Int>& primes)
     return values;
 }
 
-Int cycle_length_of(const std::vector<Int>& base_primes)
-{
-    Int length = 1;
-    for (const Int& p : base_primes) {
-        length *= p - 1;
-    }
-    return length;
-}
-
-WheelTable compact_table(std::vector<Int> base_primes, const Int& first_number, const Int& cycle_length,
-                         Progress* progress)
+PrimeWheel compact_table(std::vector<Int> base_primes, const Int& first_number, const Int& cycle_length,
+                         CycleProgress on_progress)
 {
     const double expected_gaps = turns_read * cycle_length.get_d();
-    const wheel::Seq<std::uint8_t> gaps = sieved_gaps(
-        machine_primes(base_primes), first_number.get_ui(), std::uint64_t{1} << 63,
-        [progress, expected_gaps](std::size_t produced) {
-            report_progress(progress, "searching the gap cycle", static_cast<double>(produced), expected_gaps);
-        });
-    const wheel::Slice<std::uint8_t> period = wheel::get_period(gaps);
+    std::function<void(std::size_t)> on_window;
+    if (on_progress) {
+        on_window = [on_progress = std::move(on_progress), expected_gaps](std::size_t produced) {
+            on_progress(static_cast<double>(produced), expected_gaps);
+        };
+    }
+    const Seq<std::uint8_t> gaps =
+        sieved_gaps(machine_primes(base_primes), first_number.get_ui(), std::uint64_t{1} << 63, std::move(on_window));
+    const Slice<std::uint8_t> period = get_period(gaps);
     // At most 2^56 gaps of at most 255 each: the sum fits 64 bits.
     unsigned long sum = 0;
     // A run is one chunk at most, whose sum fits 32 bits: the narrow sum vectorizes.
@@ -115,16 +101,16 @@ WheelTable compact_table(std::vector<Int> base_primes, const Int& first_number, 
 
 } // namespace
 
-WheelTable wheel_table(std::int32_t count, std::uint64_t memory_limit, Progress* progress)
+PrimeWheel prime_wheel(int count, std::uint64_t memory_limit, CycleProgress on_progress)
 {
     require_positive(count);
     // The cycle has the product of p - 1 over the base primes as its length; the bound grows
     // with each prime, so a hopeless count is refused after a few primes, not 2^31 of them.
     const Int limit(static_cast<unsigned long>(memory_limit));
-    const wheel::Seq<Int>& primes = wheel::primesList();
+    const Seq<Int>& primes = primesList();
     Int cycle_length = 1;
     bool fits = true;
-    for (std::int32_t i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i) {
         cycle_length *= primes[static_cast<std::size_t>(i)] - 1;
         // Once refused, a few more primes give the message the cycle length itself, or a length
         // past the limit: the bytes a gap needs grow with the cycle, so the refusal stands.
@@ -139,28 +125,7 @@ WheelTable wheel_table(std::int32_t count, std::uint64_t memory_limit, Progress*
     if (!compact_fits(cycle_length, first_number)) {
         throw beyond_machine_integers(count);
     }
-    return compact_table(first_primes(count), first_number, cycle_length, progress);
+    return compact_table(first_primes(count), first_number, cycle_length, std::move(on_progress));
 }
 
-WheelTable exact_wheel_table(std::int32_t count)
-{
-    require_positive(count);
-    std::vector<Int> base_primes = first_primes(count);
-    const Int first_number = wheel::primesList()[static_cast<std::size_t>(count)];
-    const wheel::Slice<Int> period = wheel::get_period(wheel::rzn(wheel::nums(first_number, base_primes)));
-    return {std::move(base_primes), first_number, period, sum_of(period)};
-}
-
-WheelTable compact_wheel_table(std::int32_t count, Progress* progress)
-{
-    require_positive(count);
-    std::vector<Int> base_primes = first_primes(count);
-    const Int first_number = wheel::primesList()[static_cast<std::size_t>(count)];
-    const Int cycle_length = cycle_length_of(base_primes);
-    if (!compact_fits(cycle_length, first_number)) {
-        throw beyond_machine_integers(count);
-    }
-    return compact_table(std::move(base_primes), first_number, cycle_length, progress);
-}
-
-} // namespace wheelgen
+} // namespace wheel
