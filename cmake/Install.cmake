@@ -25,6 +25,7 @@ configure_file(${PROJECT_SOURCE_DIR}/wheel/version.hpp.in ${PROJECT_BINARY_DIR}/
 set(WHEEL_PUBLIC_HEADERS
   wheel/error.hpp
   wheel/gap_cycle.hpp
+  wheel/gmp_int64.hpp
   wheel/int.hpp
   wheel/precomputed_wheel.hpp
   wheel/prime_wheel.hpp

@@ -83,19 +83,19 @@ class PrecomputedWheel {
     };
 
     template <class Gap> void build(std::span<const Gap> cycle, std::size_t memory_limit);
-    [[nodiscard]] unsigned long index_in_turn(unsigned long offset) const;
+    [[nodiscard]] std::uint64_t index_in_turn(std::uint64_t offset) const;
     void require_tables() const;
 
     Int first_number_;
     Int period_sum_;
-    unsigned long sum_ = 0;
-    std::vector<unsigned long> prefix_; // P_0 .. P_(n-1), each below the period sum
+    std::uint64_t sum_ = 0;
+    std::vector<std::uint64_t> prefix_; // P_0 .. P_(n-1), each below the period sum
     TurnTable turn_;                    // entry r: the last j with P_j <= r
-    // Set when the period sum and the first number fit a long: the machine-word path.
+    // Set when the period sum and the first number fit 64 bits: the machine-word path.
     bool machine_ = false;
-    long first_small_ = 0;
-    long sum_small_ = 0;
-    long length_small_ = 0;
+    std::int64_t first_small_ = 0;
+    std::int64_t sum_small_ = 0;
+    std::int64_t length_small_ = 0;
     Built built_;
 };
 

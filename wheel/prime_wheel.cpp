@@ -8,14 +8,14 @@
 #include "wheel/detail/gap_store.hpp"
 #include "wheel/error.hpp"
 #include "wheel/gap_cycle.hpp"
+#include "wheel/gmp_int64.hpp"
 #include "wheel/wheel.hpp"
 
 namespace wheel {
 
 namespace {
 
-// Sums, limits and the sieve work in 64 bits and reach GMP as unsigned long.
-static_assert(sizeof(unsigned long) == sizeof(std::uint64_t));
+// Sums, limits and the sieve work in 64 bits and reach GMP through gmp_int64.hpp.
 
 // The search reads five turns of the cycle (turns_read). On the compact path each gap is one byte, and the
 // gap store holds a chunk that repeats an earlier one only as a reference. The turns repeat
@@ -62,7 +62,7 @@ std::vector<Int> first_primes(int count)
 bool compact_fits(const Int& cycle_length, const Int& first_number)
 {
     const Int reach = first_number + Int(255) * (turns_read * cycle_length + (1UL << 20));
-    return reach < Int(std::numeric_limits<std::int64_t>::max());
+    return reach < int_from(std::numeric_limits<std::int64_t>::max());
 }
 
 std::vector<std::uint64_t> machine_primes(const std::vector<Int>& primes)
@@ -70,7 +70,7 @@ std::vector<std::uint64_t> machine_primes(const std::vector<Int>& primes)
     std::vector<std::uint64_t> values;
     values.reserve(primes.size());
     for (const Int& p : primes) {
-        values.push_back(p.get_ui());
+        values.push_back(*to_uint64(p));
     }
     return values;
 }
@@ -85,16 +85,16 @@ PrimeWheel compact_table(std::vector<Int> base_primes, const Int& first_number, 
             on_progress(static_cast<double>(produced), expected_gaps);
         };
     }
-    const Seq<std::uint8_t> gaps =
-        sieved_gaps(machine_primes(base_primes), first_number.get_ui(), std::uint64_t{1} << 63, std::move(on_window));
+    const Seq<std::uint8_t> gaps = sieved_gaps(machine_primes(base_primes), *to_uint64(first_number),
+                                               std::uint64_t{1} << 63, std::move(on_window));
     const Slice<std::uint8_t> period = get_period(gaps);
     // At most 2^56 gaps of at most 255 each: the sum fits 64 bits.
-    unsigned long sum = 0;
+    std::uint64_t sum = 0;
     // A run is one chunk at most, whose sum fits 32 bits: the narrow sum vectorizes.
     period.for_each_run([&sum](std::span<const std::uint8_t> run) {
         sum += std::accumulate(run.begin(), run.end(), std::uint32_t{0});
     });
-    return {std::move(base_primes), first_number, period, Int(sum)};
+    return {std::move(base_primes), first_number, period, int_from(sum)};
 }
 
 } // namespace
@@ -104,7 +104,7 @@ PrimeWheel prime_wheel(int count, std::uint64_t memory_limit, CycleProgress on_p
     require_positive(count);
     // The cycle has the product of p - 1 over the base primes as its length; the bound grows
     // with each prime, so a hopeless count is refused after a few primes, not 2^31 of them.
-    const Int limit(static_cast<unsigned long>(memory_limit));
+    const Int limit = int_from(memory_limit);
     const Seq<Int>& primes = primesList();
     Int cycle_length = 1;
     bool fits = true;
@@ -112,7 +112,7 @@ PrimeWheel prime_wheel(int count, std::uint64_t memory_limit, CycleProgress on_p
         cycle_length *= primes[static_cast<std::size_t>(i)] - 1;
         // Once refused, a few more primes give the message the cycle length itself, or a length
         // past the limit: the bytes a gap needs grow with the cycle, so the refusal stands.
-        fits = fits && compact_bytes(cycle_length) + fixed_memory_overhead <= limit;
+        fits = fits && compact_bytes(cycle_length) + int_from(fixed_memory_overhead) <= limit;
         if (!fits && (i + 1 == count || cycle_length > limit)) {
             throw too_large(count, i + 1 == count ? cycle_length.get_str() : "more than " + cycle_length.get_str());
         }
