@@ -30,6 +30,7 @@ set(WHEEL_PUBLIC_HEADERS
   wheel/precomputed_wheel.hpp
   wheel/prime_wheel.hpp
   wheel/sequence.hpp
+  wheel/to_integer.hpp
   wheel/usable_memory.hpp
   wheel/wheel.hpp
 )
