@@ -216,10 +216,8 @@ TEST(Slice, IsARandomAccessSizedRange)
     EXPECT_EQ(*std::ranges::lower_bound(part, 73), 73);
     EXPECT_TRUE(std::ranges::binary_search(part, 42));
     EXPECT_FALSE(std::ranges::binary_search(part, 100));
-    std::vector<int> backwards;
-    for (const int x : part | std::views::reverse | std::views::take(3)) {
-        backwards.push_back(x);
-    }
+    const std::vector<int> backwards(std::make_reverse_iterator(part.end()),
+                                     std::make_reverse_iterator(part.end() - 3));
     EXPECT_EQ(backwards, (std::vector<int>{99, 98, 97}));
     EXPECT_LT(part.begin(), part.end());
     EXPECT_EQ(std::ranges::next(part.begin(), 5) - part.begin(), 5);

@@ -412,7 +412,7 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
             : store_(std::move(store)), index_(index)
         {
         }
-        const T& read(std::size_t i) const
+        [[nodiscard]] const T& read(std::size_t i) const
         {
             if (store_->fill(detail::one_past(i)) <= i) {
                 throw Error("a sequence was read beyond its end");
