@@ -17,15 +17,13 @@ namespace {
 
 // Sums, limits and the sieve work in 64 bits and reach GMP through gmp_int64.hpp.
 
-// The search reads five turns of the cycle. On the compact path each gap is one byte, and the
+// The search reads five turns of the cycle (turns_read). On the compact path each gap is one byte, and the
 // gap store holds a chunk that repeats an earlier one only as a reference. The turns repeat
 // one another (x is a candidate exactly when x plus the product of the base primes is), so
 // the five take about the memory of one, plus per chunk of every turn a 16-byte reference and
 // an 8-byte table entry (doubled while their vectors grow, and the sequence keeps the tables it
 // outgrew) and the hash index of the distinct chunks. A few MiB cover the output buffer, the
 // sieve patterns and the store's last block. At count 10 this is 1.13 GB against 1.10 GB measured.
-constexpr unsigned long turns_read = 5;
-
 Int compact_bytes(const Int& cycle_length)
 {
     const unsigned long chunk = GapStore::chunk_size;
