@@ -1,11 +1,14 @@
 #include "generator/wheel_table.hpp"
 
 #include <limits>
+#include <memory>
 #include <numeric>
+#include <optional>
 #include <string>
 
 #include "generator/failure.hpp"
 #include "generator/gap_sieve.hpp"
+#include "wheel/gmp_int64.hpp"
 
 namespace wheelgen {
 
@@ -31,6 +34,17 @@ Int compact_bytes(const Int& cycle_length)
     const unsigned long per_reference = 64;
     const unsigned long per_index_entry = 64;
     return cycle_length + (turns_read * per_reference + per_index_entry) * cycle_length / chunk;
+}
+
+// The bytes of the distinct chunks of the gaps, where they can be told in advance: when a turn
+// is whole chunks (from count 8 on), the turns after the first repeat its chunks one for one.
+// Otherwise 0, and the store sizes its blocks itself; such wheels are small.
+std::size_t distinct_bytes(const Int& cycle_length)
+{
+    const std::optional<std::uint64_t> length = wheel::to_uint64(cycle_length);
+    return length && *length % GapStore::chunk_size == 0 && std::in_range<std::size_t>(*length)
+               ? static_cast<std::size_t>(*length)
+               : 0;
 }
 
 Failure too_large(std::int32_t count, const std::string& gaps)
@@ -102,7 +116,8 @@ WheelTable compact_table(std::vector<Int> base_primes, const Int& first_number, 
         machine_primes(base_primes), first_number.get_ui(), std::uint64_t{1} << 63,
         [progress, expected_gaps](std::size_t produced) {
             report_progress(progress, "searching the gap cycle", static_cast<double>(produced), expected_gaps);
-        });
+        },
+        std::make_shared<GapStore>(GapStore::content_hash, distinct_bytes(cycle_length)));
     const wheel::Slice<std::uint8_t> period = wheel::get_period(gaps);
     // At most 2^56 gaps of at most 255 each: the sum fits 64 bits.
     unsigned long sum = 0;
