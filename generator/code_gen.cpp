@@ -195,7 +195,7 @@ void code_gen(const WheelTable& table, Output& out, Progress* progress)
 
 void code_gen(std::int32_t count, Output& out, Progress* progress)
 {
-    code_gen(wheel_table(count, wheel::usable_memory(), progress), out, progress);
+    code_gen(wheel_table(count, wheel::memory_room(), progress), out, progress);
 }
 
 } // namespace wheelgen

@@ -25,6 +25,24 @@ std::size_t GapStore::first_block_bytes(std::size_t expected_bytes)
     return expected_bytes == 0 ? first_block : expected_bytes + chunk_size + spill;
 }
 
+std::uint64_t GapStore::block_bytes_to_hold(std::uint64_t distinct_bytes, std::size_t expected_bytes,
+                                            std::uint64_t page)
+{
+    const auto pages = [page](std::uint64_t bytes) { return (bytes + page - 1) / page * page; };
+    std::uint64_t block = first_block_bytes(expected_bytes);
+    std::uint64_t next = expected_bytes == 0 ? 2 * first_block : first_block;
+    std::uint64_t mapped = pages(block);
+    // A block holds a chunk at every staging room that fits in it with its spill; the next
+    // block is mapped as soon as the last of them holds one.
+    const auto room_in = [](std::uint64_t bytes) { return (bytes - spill) / chunk_size * chunk_size; };
+    for (std::uint64_t held = room_in(block); held <= distinct_bytes; held += room_in(block)) {
+        block = next;
+        next = std::min<std::uint64_t>(2 * next, largest_block);
+        mapped += pages(block);
+    }
+    return mapped;
+}
+
 GapStore::GapStore(Hash hash, std::size_t expected_bytes)
     : hash_(std::move(hash)), block_bytes_(first_block_bytes(expected_bytes)), next_block_bytes_(expected_bytes == 0 ? 2 * first_block : first_block)
 {

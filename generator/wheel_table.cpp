@@ -8,6 +8,7 @@
 
 #include "generator/failure.hpp"
 #include "generator/gap_sieve.hpp"
+#include "generator/memory_bound.hpp"
 #include "wheel/gmp_int64.hpp"
 
 namespace wheelgen {
@@ -19,22 +20,8 @@ using wheel::Int;
 // Sums, limits and the sieve work in 64 bits and reach GMP as unsigned long.
 static_assert(sizeof(unsigned long) == sizeof(std::uint64_t));
 
-// The search reads five turns of the cycle. On the compact path each gap is one byte, and the
-// gap store holds a chunk that repeats an earlier one only as a reference. The turns repeat
-// one another (x is a candidate exactly when x plus the product of the base primes is), so
-// the five take about the memory of one, plus per chunk of every turn a 16-byte reference and
-// an 8-byte table entry (doubled while their vectors grow, and the sequence keeps the tables it
-// outgrew) and the hash index of the distinct chunks. A few MiB cover the output buffer, the
-// sieve patterns and the store's last block. At count 10 this is 1.13 GB against 1.10 GB measured.
+// The search reads five turns of the cycle.
 constexpr unsigned long turns_read = 5;
-
-Int compact_bytes(const Int& cycle_length)
-{
-    const unsigned long chunk = GapStore::chunk_size;
-    const unsigned long per_reference = 64;
-    const unsigned long per_index_entry = 64;
-    return cycle_length + (turns_read * per_reference + per_index_entry) * cycle_length / chunk;
-}
 
 // The bytes of the distinct chunks of the gaps, where they can be told in advance: when a turn
 // is whole chunks (from count 8 on), the turns after the first repeat its chunks one for one.
@@ -47,10 +34,10 @@ std::size_t distinct_bytes(const Int& cycle_length)
                : 0;
 }
 
-Failure too_large(std::int32_t count, const std::string& gaps)
+Failure too_large(std::int32_t count, const std::string& gaps, wheel::MemoryRoom::Limit limit)
 {
     return Failure("the count of base primes " + std::to_string(count) + " is too large: its gap cycle has " + gaps +
-                   " gaps, which need more memory than this machine has");
+                   " gaps, which need more memory than " + std::string(limit_phrase(limit)));
 }
 
 Failure beyond_machine_integers(std::int32_t count)
@@ -130,12 +117,12 @@ WheelTable compact_table(std::vector<Int> base_primes, const Int& first_number, 
 
 } // namespace
 
-WheelTable wheel_table(std::int32_t count, std::uint64_t memory_limit, Progress* progress)
+WheelTable wheel_table(std::int32_t count, const wheel::MemoryRoom& room, Progress* progress)
 {
     require_positive(count);
     // The cycle has the product of p - 1 over the base primes as its length; the bound grows
     // with each prime, so a hopeless count is refused after a few primes, not 2^31 of them.
-    const Int limit(static_cast<unsigned long>(memory_limit));
+    const Int limit = wheel::int_from(room.bytes);
     const wheel::Seq<Int>& primes = wheel::primesList();
     Int cycle_length = 1;
     bool fits = true;
@@ -143,9 +130,10 @@ WheelTable wheel_table(std::int32_t count, std::uint64_t memory_limit, Progress*
         cycle_length *= primes[static_cast<std::size_t>(i)] - 1;
         // Once refused, a few more primes give the message the cycle length itself, or a length
         // past the limit: the bytes a gap needs grow with the cycle, so the refusal stands.
-        fits = fits && compact_bytes(cycle_length) + fixed_memory_overhead <= limit;
+        fits = fits && compact_memory_need(cycle_length) <= limit;
         if (!fits && (i + 1 == count || cycle_length > limit)) {
-            throw too_large(count, i + 1 == count ? cycle_length.get_str() : "more than " + cycle_length.get_str());
+            throw too_large(count, i + 1 == count ? cycle_length.get_str() : "more than " + cycle_length.get_str(),
+                            room.binding);
         }
     }
     // Past the compact path's reach (count 15 on, 8.5e16 gaps a turn) the exact path would need

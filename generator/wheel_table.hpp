@@ -19,17 +19,13 @@ struct WheelTable {
     wheel::Int period_sum;
 };
 
-/// The memory of a run beside its gaps: the program, the output buffer, the sieve patterns and the
-/// store's last block. Counts 1 to 7 run under an address-space limit of 6 MB, count 8 under 8 MB.
-inline constexpr std::uint64_t fixed_memory_overhead = std::uint64_t{8} << 20;
-
 /// Returns the wheel of the first `count` primes: the gap cycle that get_period finds in the
 /// gaps of the candidates, by the compact path (one byte per gap, candidates sieved on 64-bit
-/// integers). Before the search, throws Failure when the search would need more than
-/// `memory_limit` bytes, when the compact path's checks do not prove every value fits (count 15
+/// integers). Before the search, throws Failure when the search would need more memory than
+/// `room` leaves (compact_memory_need), naming the limit that binds, when the compact path's checks do not prove every value fits (count 15
 /// on, whose search no machine could hold on exact integers either), or when the count is below
-/// 1. Time and memory are linear in the cycle length: about 5 bytes per gap.
-WheelTable wheel_table(std::int32_t count, std::uint64_t memory_limit, Progress* progress = nullptr);
+/// 1. Time and memory are linear in the cycle length: about 1.06 bytes per gap.
+WheelTable wheel_table(std::int32_t count, const wheel::MemoryRoom& room, Progress* progress = nullptr);
 
 /// Returns the same wheel on exact integers throughout: the gap cycle of
 /// rzn(nums(first number, base primes)). About 100 bytes and a microsecond per gap.
