@@ -107,6 +107,8 @@ struct GapPairTexts {
     }
 };
 
+static_assert(rendering_tables_bytes == (1 << 16) * (sizeof(std::uint64_t) + sizeof(std::uint8_t)));
+
 const GapPairTexts& gap_pair_texts()
 {
     static const GapPairTexts texts;
@@ -191,11 +193,6 @@ void code_gen(const WheelTable& table, Output& out, Progress* progress)
     out.write(before_first_number);
     put_decimal(table.first_number, out);
     out.write(closing);
-}
-
-void code_gen(std::int32_t count, Output& out, Progress* progress)
-{
-    code_gen(wheel_table(count, wheel::memory_room(), progress), out, progress);
 }
 
 } // namespace wheelgen

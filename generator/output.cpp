@@ -41,8 +41,7 @@ void finish_output(Output& out, int fd, const Posix& posix)
 }
 
 Output::Output(Destination destination, std::size_t capacity)
-    : destination_(std::move(destination)),
-      capacity_(std::max(capacity, min_capacity))
+    : destination_(std::move(destination)), capacity_(std::max(capacity, min_capacity))
 {
 }
 

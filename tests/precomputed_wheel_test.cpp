@@ -89,6 +89,22 @@ TEST_P(PrecomputedWheelOfCount, AgreesWithTheWalkOnRandomAndEdgeValues)
 
 INSTANTIATE_TEST_SUITE_P(FirstPrimes, PrecomputedWheelOfCount, ::testing::Range<std::int32_t>(1, 6));
 
+TEST(PrecomputedWheel, BuiltFromTheCompactCycleItMapsTheCandidates)
+{
+    // Every number of two turns around the first number, against the numbers prime to the primorial.
+    for (std::int32_t count = 1; count <= 5; ++count) {
+        const wheel::PrimeWheel compact = wheel::prime_wheel(count);
+        const PrecomputedWheel fast(compact);
+        const long primorial = compact.period_sum.get_si();
+        const long first = compact.first_number.get_si();
+        for (const oracle::Candidate c :
+             oracle::candidates(primorial, first, first - 2 * primorial, first + 2 * primorial)) {
+            ASSERT_EQ(fast.find_num_by_idx(Int(c.index)), c.number) << count;
+            ASSERT_EQ(fast.find_idx_by_num(Int(c.number)), c.index) << count;
+        }
+    }
+}
+
 TEST(PrecomputedWheel, KnownValuesOfTheWheelOf2To5)
 {
     const PrecomputedWheel fast(std::vector<Int>{4, 2, 4, 2, 4, 6, 2, 6}, Int(7));
@@ -153,6 +169,12 @@ TEST(PrecomputedWheel, RefusesWhatItCannotHold)
                   PrecomputedWheel(std::vector<Int>{2, 4, -6}, Int(7));
               }),
               "gap 2 of the cycle is not positive: -6");
+    EXPECT_EQ(failure_text<wheel::Error>([] {
+                  PrecomputedWheel(std::vector<std::uint8_t>{2, 4, 0}, Int(7));
+              }),
+              "gap 2 of the cycle is not positive: 0");
+    EXPECT_EQ(failure_text<wheel::Error>([] { PrecomputedWheel(std::vector<std::uint8_t>{}, Int(7)); }),
+              "empty sequence");
     // The 2-3-5 wheel takes 30 one-byte entries and 8 words of prefix sums.
     const std::vector<Int> cycle{4, 2, 4, 2, 4, 6, 2, 6};
     const std::size_t bytes = 30 + 8 * sizeof(unsigned long);

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "failure_text.hpp"
-#include "sanitizer.hpp"
 #include "run_wheelgen.hpp"
-#include "wheel/cgroup_memory.hpp"
+#include "sanitizer.hpp"
+#include "wheel/detail/usable_memory.hpp"
 #include "wheel/wheel.hpp"
 
 namespace {
@@ -62,9 +62,10 @@ std::string long_mounts()
 {
     std::string lines;
     for (int i = 0; i < 24; ++i) {
-        lines += std::to_string(100 + i) + " 25 0:" + std::to_string(50 + i) + " / /layer" + std::to_string(i) +
-                 " rw - overlay overlay rw,lowerdir=" + std::string(static_cast<std::size_t>(100 + 1000 * (i % 2)), 'l') +
-                 "\n";
+        lines +=
+            std::to_string(100 + i) + " 25 0:" + std::to_string(50 + i) + " / /layer" + std::to_string(i) +
+            " rw - overlay overlay rw,lowerdir=" + std::string(static_cast<std::size_t>(100 + 1000 * (i % 2)), 'l') +
+            "\n";
     }
     return lines;
 }
@@ -186,8 +187,8 @@ TEST(ReadToEnd, ShortReadsOfWholeLinesGoOnToTheEnd)
             ++reads;
             // Whole lines that fit both the buffer and `most`, or one byte where no line does.
             std::size_t n = 0;
-            for (std::size_t next = text.find('\n', at + n); next != std::string::npos &&
-                                                               next + 1 - at <= std::min(buffer.size(), most);
+            for (std::size_t next = text.find('\n', at + n);
+                 next != std::string::npos && next + 1 - at <= std::min(buffer.size(), most);
                  next = text.find('\n', at + n)) {
                 n = next + 1 - at;
             }

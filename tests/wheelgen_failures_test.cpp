@@ -24,7 +24,7 @@
 #include "generator/failure.hpp"
 #include "generator/failure_report.hpp"
 #include "generator/gmp_memory.hpp"
-#include "generator/wheel_table.hpp"
+#include "generator/table.hpp"
 #include "run_wheelgen.hpp"
 #include "sanitizer.hpp"
 
@@ -124,23 +124,31 @@ TEST(WheelgenFailures, TheProgramNameIsTheLastPartOfTheStartName)
 
 TEST(WheelgenFailures, ProgramNameTable)
 {
+    // The name on a system whose executables carry no suffix, and on one where they end in .exe.
     const struct {
         std::string_view start_name;
         std::string_view name;
+        std::string_view name_without_exe;
     } names[] = {
-        {"wheelgen", "wheelgen"},
-        {"/usr/bin/wheelgen", "wheelgen"},
-        {"./gen", "gen"},
-        {"C:\\tools\\gen.exe", "gen.exe"},
-        {"a/b\\c", "c"},
-        {"a\\b/c", "c"},
-        {"/wheelgen", "/wheelgen"},
-        {"\\gen", "\\gen"},
-        {"//gen", "gen"},
-        {"dir/", ""},
+        {"wheelgen", "wheelgen", "wheelgen"},
+        {"/usr/bin/wheelgen", "wheelgen", "wheelgen"},
+        {"./gen", "gen", "gen"},
+        {"C:\\tools\\gen.exe", "gen.exe", "gen"},
+        {"C:\\tools\\WHEELGEN.EXE", "WHEELGEN.EXE", "WHEELGEN"},
+        {"wheelgen.Exe", "wheelgen.Exe", "wheelgen"},
+        {"gen.exe.txt", "gen.exe.txt", "gen.exe.txt"},
+        {"gen.ex", "gen.ex", "gen.ex"},
+        {".exe", ".exe", ".exe"},
+        {"a/b\\c", "c", "c"},
+        {"a\\b/c", "c", "c"},
+        {"/wheelgen", "/wheelgen", "/wheelgen"},
+        {"\\gen", "\\gen", "\\gen"},
+        {"//gen", "gen", "gen"},
+        {"dir/", "", ""},
     };
     for (const auto& n : names) {
-        EXPECT_EQ(wheelgen::program_name(n.start_name), n.name) << n.start_name;
+        EXPECT_EQ(wheelgen::program_name(n.start_name, ""), n.name) << n.start_name;
+        EXPECT_EQ(wheelgen::program_name(n.start_name, ".exe"), n.name_without_exe) << n.start_name;
     }
 }
 
@@ -262,7 +270,8 @@ struct LimitedRuns {
         }
         const std::string words = resource == RLIMIT_AS ? "the address-space limit leaves" : "the data limit leaves";
         EXPECT_EQ(r.status, 1) << "count " << count << " under " << bytes << " bytes: " << r.err;
-        EXPECT_TRUE(r.out.empty() && r.err.starts_with("wheelgen: the count of base primes " + count + " is too large") &&
+        EXPECT_TRUE(r.out.empty() &&
+                    r.err.starts_with("wheelgen: the count of base primes " + count + " is too large") &&
                     r.err.ends_with(words + "\n"))
             << "count " << count << " under " << bytes << " bytes: " << r.err;
         return Under::refused;
@@ -301,7 +310,8 @@ TEST(WheelgenFailures, EveryMemoryLimitRefusesAtOnceOrSuffices)
         {"9", RLIMIT_DATA, 16 * 1024 * kib, 80 * 1024 * kib},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("count ") + c.count + (c.resource == RLIMIT_AS ? " under RLIMIT_AS" : " under RLIMIT_DATA"));
+        SCOPED_TRACE(std::string("count ") + c.count +
+                     (c.resource == RLIMIT_AS ? " under RLIMIT_AS" : " under RLIMIT_DATA"));
         const LimitedRuns runs{c.count, c.resource};
         rlim_t low = c.low;
         rlim_t high = c.high;
@@ -339,6 +349,9 @@ TEST(WheelgenFailures, RunningOutOfMemory)
 // GMP itself aborts on a failed allocation; the installed hook reports it instead.
 TEST(WheelgenFailures, AFailedGmpAllocationIsReported)
 {
+    if (under_thread_sanitizer) {
+        GTEST_SKIP() << "the thread sanitizer's allocator ends the process before the hook sees the failure";
+    }
     const auto [err, status] = in_limited_child(rlim_t{512} << 20, [](int fd) {
         ::dup2(fd, STDERR_FILENO);
         wheelgen::report_gmp_allocation_failures("/opt/bin/probe");

@@ -1,4 +1,4 @@
-#include "wheel/cgroup_memory.hpp"
+#include "wheel/detail/usable_memory.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

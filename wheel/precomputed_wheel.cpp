@@ -3,14 +3,16 @@
 #include <gmp.h>
 
 #include <algorithm>
-#include <climits>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "wheel/detail/not_positive_gap.hpp"
 #include "wheel/error.hpp"
-#include "wheel/not_positive_gap.hpp"
+#include "wheel/gmp_int64.hpp"
+#include "wheel/prime_wheel.hpp"
 
 namespace wheel {
 
@@ -28,21 +30,21 @@ std::size_t entry_width(std::size_t largest)
     return largest <= std::numeric_limits<std::uint32_t>::max() ? 4 : 8;
 }
 
-template <class Entry> std::vector<Entry> turn_table(std::span<const unsigned long> prefix, unsigned long sum)
+template <class Entry> std::vector<Entry> turn_table(std::span<const std::uint64_t> prefix, std::uint64_t sum)
 {
     std::vector<Entry> table(sum);
     for (std::size_t j = 0; j < prefix.size(); ++j) {
-        const unsigned long end = j + 1 < prefix.size() ? prefix[j + 1] : sum;
+        const std::uint64_t end = j + 1 < prefix.size() ? prefix[j + 1] : sum;
         std::fill_n(table.data() + prefix[j], end - prefix[j], static_cast<Entry>(j));
     }
     return table;
 }
 
 // Floor division of a by a positive d, with 0 <= remainder < d.
-std::pair<long, long> floor_divmod(long a, long d)
+std::pair<std::int64_t, std::int64_t> floor_divmod(std::int64_t a, std::int64_t d)
 {
-    long q = a / d;
-    long r = a % d;
+    std::int64_t q = a / d;
+    std::int64_t r = a % d;
     if (r < 0) {
         r += d;
         --q;
@@ -51,7 +53,7 @@ std::pair<long, long> floor_divmod(long a, long d)
 }
 
 // a * b + c, or nothing when a machine word cannot hold it (or a step towards it).
-bool multiply_add(long a, long b, long c, long& result)
+bool multiply_add(std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t& result)
 {
     return !__builtin_mul_overflow(a, b, &result) && !__builtin_add_overflow(result, c, &result);
 }
@@ -68,6 +70,28 @@ void check_gaps(std::span<const Int> cycle)
     }
 }
 
+void check_gaps(std::span<const std::uint8_t> cycle)
+{
+    if (cycle.empty()) {
+        throw Error("empty sequence");
+    }
+    const auto zero = std::find(cycle.begin(), cycle.end(), std::uint8_t{0});
+    if (zero != cycle.end()) {
+        throw detail::not_positive_gap(static_cast<std::size_t>(zero - cycle.begin()), Int(0));
+    }
+}
+
+// Each gap is below the period sum, which the caller has checked fits 64 bits.
+std::uint64_t machine_gap(const Int& gap)
+{
+    return *to_uint64(gap);
+}
+
+std::uint64_t machine_gap(std::uint8_t gap)
+{
+    return gap;
+}
+
 } // namespace
 
 PrecomputedWheel::PrecomputedWheel(const Slice<Int>& cycle, Int first_number, std::size_t memory_limit)
@@ -79,25 +103,47 @@ PrecomputedWheel::PrecomputedWheel(std::span<const Int> cycle, Int first_number,
     : first_number_(std::move(first_number))
 {
     check_gaps(cycle);
-    for (const Int& gap : cycle) {
+    build(cycle, memory_limit);
+}
+
+PrecomputedWheel::PrecomputedWheel(std::span<const std::uint8_t> cycle, Int first_number, std::size_t memory_limit)
+    : first_number_(std::move(first_number))
+{
+    check_gaps(cycle);
+    build(cycle, memory_limit);
+}
+
+PrecomputedWheel::PrecomputedWheel(const Slice<std::uint8_t>& cycle, Int first_number, std::size_t memory_limit)
+    : PrecomputedWheel(std::span<const std::uint8_t>(cycle.to_vector()), std::move(first_number), memory_limit)
+{
+}
+
+PrecomputedWheel::PrecomputedWheel(const PrimeWheel& wheel, std::size_t memory_limit)
+    : PrecomputedWheel(wheel.period, wheel.first_number, memory_limit)
+{
+}
+
+template <class Gap> void PrecomputedWheel::build(std::span<const Gap> cycle, std::size_t memory_limit)
+{
+    for (const Gap& gap : cycle) {
         period_sum_ += gap;
     }
     // Checked before anything is allocated, in exact arithmetic, so a huge sum cannot wrap.
     const std::size_t width = entry_width(cycle.size() - 1);
-    const Int bytes = Int(period_sum_ * static_cast<unsigned long>(width)) +
-                      Int(cycle.size()) * static_cast<unsigned long>(sizeof(unsigned long));
-    if (!bytes.fits_ulong_p() || bytes.get_ui() > memory_limit) {
+    const Int bytes = period_sum_ * int_from(width) + int_from(cycle.size()) * int_from(sizeof(std::uint64_t));
+    const std::optional<std::uint64_t> machine_bytes = to_uint64(bytes);
+    if (!machine_bytes || *machine_bytes > memory_limit) {
         throw Error("a precomputed wheel of period sum " + period_sum_.get_str() + " needs " + bytes.get_str() +
                     " bytes, more than the limit of " + std::to_string(memory_limit) + " bytes");
     }
-    // Every prefix sum is below the period sum, which fits an unsigned long since the bytes do.
-    sum_ = period_sum_.get_ui();
+    // Every prefix sum is below the period sum, which fits 64 bits since the bytes do.
+    sum_ = *to_uint64(period_sum_);
     try {
         prefix_.reserve(cycle.size());
-        unsigned long running = 0;
-        for (const Int& gap : cycle) {
+        std::uint64_t running = 0;
+        for (const Gap& gap : cycle) {
             prefix_.push_back(running);
-            running += gap.get_ui();
+            running += machine_gap(gap);
         }
         switch (width) {
         case 1:
@@ -120,11 +166,12 @@ PrecomputedWheel::PrecomputedWheel(std::span<const Int> cycle, Int first_number,
     }
     // The machine-word path answers a small argument in about 24 ns against 64 ns through GMP
     // (count-7 wheel, bench/index_mapping_bench.cpp).
-    machine_ = first_number_.fits_slong_p() && sum_ <= static_cast<unsigned long>(LONG_MAX);
+    const std::optional<std::int64_t> first = to_int64(first_number_);
+    machine_ = first && sum_ <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
     if (machine_) {
-        first_small_ = first_number_.get_si();
-        sum_small_ = static_cast<long>(sum_);
-        length_small_ = static_cast<long>(prefix_.size());
+        first_small_ = *first;
+        sum_small_ = static_cast<std::int64_t>(sum_);
+        length_small_ = static_cast<std::int64_t>(prefix_.size());
     }
 }
 
@@ -135,12 +182,12 @@ std::size_t PrecomputedWheel::entry_bytes() const
 
 std::size_t PrecomputedWheel::table_bytes() const
 {
-    return sum_ * entry_bytes() + prefix_.size() * sizeof(unsigned long);
+    return sum_ * entry_bytes() + prefix_.size() * sizeof(std::uint64_t);
 }
 
-unsigned long PrecomputedWheel::index_in_turn(unsigned long offset) const
+std::uint64_t PrecomputedWheel::index_in_turn(std::uint64_t offset) const
 {
-    return std::visit([offset](const auto& table) -> unsigned long { return table[offset]; }, turn_);
+    return std::visit([offset](const auto& table) -> std::uint64_t { return table[offset]; }, turn_);
 }
 
 void PrecomputedWheel::require_tables() const
@@ -153,41 +200,41 @@ void PrecomputedWheel::require_tables() const
 Int PrecomputedWheel::find_num_by_idx(const Int& index) const
 {
     require_tables();
-    if (machine_ && index.fits_slong_p()) {
-        const auto [q, r] = floor_divmod(index.get_si(), length_small_);
-        long value = 0;
-        if (multiply_add(q, sum_small_, static_cast<long>(prefix_[static_cast<std::size_t>(r)]), value) &&
+    if (const std::optional<std::int64_t> i = machine_ ? to_int64(index) : std::nullopt) {
+        const auto [q, r] = floor_divmod(*i, length_small_);
+        std::int64_t value = 0;
+        if (multiply_add(q, sum_small_, static_cast<std::int64_t>(prefix_[static_cast<std::size_t>(r)]), value) &&
             !__builtin_add_overflow(value, first_small_, &value)) {
-            return Int(value);
+            return int_from(value);
         }
     }
-    // C(i) = F + q * S + P_r with floor division of i by the cycle length.
-    Int result;
-    const unsigned long r = mpz_fdiv_q_ui(result.get_mpz_t(), index.get_mpz_t(), prefix_.size());
-    mpz_mul_ui(result.get_mpz_t(), result.get_mpz_t(), sum_);
-    mpz_add_ui(result.get_mpz_t(), result.get_mpz_t(), prefix_[r]);
-    mpz_add(result.get_mpz_t(), result.get_mpz_t(), first_number_.get_mpz_t());
-    return result;
+    // C(i) = F + q * S + P_r with floor division of i by the cycle length. The length and the
+    // sum go in as Int: neither need fit the long of GMP's _ui functions.
+    Int q;
+    Int r;
+    mpz_fdiv_qr(q.get_mpz_t(), r.get_mpz_t(), index.get_mpz_t(), int_from(prefix_.size()).get_mpz_t());
+    return first_number_ + q * period_sum_ + int_from(prefix_[static_cast<std::size_t>(*to_uint64(r))]);
 }
 
 Int PrecomputedWheel::find_idx_by_num(const Int& number) const
 {
     require_tables();
-    long t = 0;
-    if (machine_ && number.fits_slong_p() && !__builtin_sub_overflow(number.get_si(), first_small_, &t)) {
+    std::int64_t t = 0;
+    const std::optional<std::int64_t> x = machine_ ? to_int64(number) : std::nullopt;
+    if (x && !__builtin_sub_overflow(*x, first_small_, &t)) {
         const auto [q, r] = floor_divmod(t, sum_small_);
-        long value = 0;
-        if (multiply_add(q, length_small_, static_cast<long>(index_in_turn(static_cast<unsigned long>(r))), value)) {
-            return Int(value);
+        std::int64_t value = 0;
+        if (multiply_add(q, length_small_, static_cast<std::int64_t>(index_in_turn(static_cast<std::uint64_t>(r))),
+                         value)) {
+            return int_from(value);
         }
     }
     // q * n + (index within the turn of offset r), with floor division of x - F by the sum.
-    Int result;
-    mpz_sub(result.get_mpz_t(), number.get_mpz_t(), first_number_.get_mpz_t());
-    const unsigned long r = mpz_fdiv_q_ui(result.get_mpz_t(), result.get_mpz_t(), sum_);
-    mpz_mul_ui(result.get_mpz_t(), result.get_mpz_t(), prefix_.size());
-    mpz_add_ui(result.get_mpz_t(), result.get_mpz_t(), index_in_turn(r));
-    return result;
+    Int q;
+    Int r;
+    const Int offset = number - first_number_;
+    mpz_fdiv_qr(q.get_mpz_t(), r.get_mpz_t(), offset.get_mpz_t(), period_sum_.get_mpz_t());
+    return q * int_from(prefix_.size()) + int_from(index_in_turn(*to_uint64(r)));
 }
 
 } // namespace wheel

@@ -13,6 +13,8 @@
 
 namespace wheel {
 
+struct PrimeWheel;
+
 /// A wheel's index mapping in constant time: built once from a gap cycle and a first number,
 /// it keeps the cycle's prefix sums (index -> number) and, for every offset within one turn,
 /// the index within the turn of the last candidate at or below it (number -> index). Gives
@@ -28,6 +30,13 @@ class PrecomputedWheel {
     PrecomputedWheel(std::span<const Int> cycle, Int first_number, std::size_t memory_limit = usable_memory());
     /// Same, for a cycle viewed in a memoized sequence (as get_period returns it).
     PrecomputedWheel(const Slice<Int>& cycle, Int first_number, std::size_t memory_limit = usable_memory());
+    /// Same, for a cycle of one-byte gaps (a gap of 0 is refused as not positive).
+    PrecomputedWheel(std::span<const std::uint8_t> cycle, Int first_number, std::size_t memory_limit = usable_memory());
+    /// Same, for one-byte gaps viewed in a memoized sequence (as prime_wheel returns them).
+    PrecomputedWheel(const Slice<std::uint8_t>& cycle, Int first_number, std::size_t memory_limit = usable_memory());
+    /// Builds the index mapping of the wheel of the first k primes, as prime_wheel returns it:
+    /// `PrecomputedWheel(prime_wheel(7))` takes 2.8 MB and a few milliseconds.
+    explicit PrecomputedWheel(const PrimeWheel& wheel, std::size_t memory_limit = usable_memory());
 
     /// Returns the candidate of `index` (negative below the first number). Constant time on
     /// machine words when every value fits one; otherwise linear in the digits of `index`.
@@ -73,19 +82,20 @@ class PrecomputedWheel {
         bool value_ = true;
     };
 
-    [[nodiscard]] unsigned long index_in_turn(unsigned long offset) const;
+    template <class Gap> void build(std::span<const Gap> cycle, std::size_t memory_limit);
+    [[nodiscard]] std::uint64_t index_in_turn(std::uint64_t offset) const;
     void require_tables() const;
 
     Int first_number_;
     Int period_sum_;
-    unsigned long sum_ = 0;
-    std::vector<unsigned long> prefix_; // P_0 .. P_(n-1), each below the period sum
+    std::uint64_t sum_ = 0;
+    std::vector<std::uint64_t> prefix_; // P_0 .. P_(n-1), each below the period sum
     TurnTable turn_;                    // entry r: the last j with P_j <= r
-    // Set when the period sum and the first number fit a long: the machine-word path.
+    // Set when the period sum and the first number fit 64 bits: the machine-word path.
     bool machine_ = false;
-    long first_small_ = 0;
-    long sum_small_ = 0;
-    long length_small_ = 0;
+    std::int64_t first_small_ = 0;
+    std::int64_t sum_small_ = 0;
+    std::int64_t length_small_ = 0;
     Built built_;
 };
 

@@ -16,6 +16,10 @@ struct MemoryRoom {
     /// cache it could drop), and on Windows the commit limit and a job object's memory limit.
     enum class Limit { machine, address_space, data, control_group, job_object };
 
+    /// A room of `bytes`, bound by `binding`; a plain byte count, such as a caller's own limit,
+    /// converts to a room that the machine binds.
+    constexpr MemoryRoom(std::uint64_t bytes, Limit binding = Limit::machine) : bytes(bytes), binding(binding) {}
+
     std::uint64_t bytes;
     Limit binding;
 };

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "wheel/cgroup_memory.hpp"
+#include "wheel/detail/usable_memory.hpp"
 
 namespace wheel {
 
@@ -94,7 +94,8 @@ MemoryRoom memory_room()
 
 std::size_t usable_memory()
 {
-    return static_cast<std::size_t>(std::min<std::uint64_t>(memory_room().bytes, std::numeric_limits<std::size_t>::max()));
+    return static_cast<std::size_t>(
+        std::min<std::uint64_t>(memory_room().bytes, std::numeric_limits<std::size_t>::max()));
 }
 
 } // namespace wheel

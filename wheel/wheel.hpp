@@ -23,6 +23,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <ranges>
 #include <span>
@@ -31,9 +32,12 @@
 
 #include "wheel/error.hpp"
 #include "wheel/gap_cycle.hpp"
+#include "wheel/gmp_int64.hpp"
 #include "wheel/int.hpp"
 #include "wheel/precomputed_wheel.hpp"
+#include "wheel/prime_wheel.hpp"
 #include "wheel/sequence.hpp"
+#include "wheel/version.hpp"
 
 namespace wheel {
 
@@ -68,13 +72,13 @@ Seq<Int> nums(Int start, std::vector<Int> divisors);
 template <std::ranges::input_range R> Int integer_len(R&& sequence)
 {
     if constexpr (std::ranges::sized_range<R>) {
-        return Int(static_cast<unsigned long>(std::ranges::size(sequence)));
+        return int_from(static_cast<std::uint64_t>(std::ranges::size(sequence)));
     } else {
-        unsigned long n = 0;
+        std::uint64_t n = 0;
         for (auto it = std::ranges::begin(sequence); it != std::ranges::end(sequence); ++it) {
             ++n;
         }
-        return Int(n);
+        return int_from(n);
     }
 }
 

@@ -1,10 +1,10 @@
-#include "generator/block_memory.hpp"
+#include "wheel/detail/block_memory.hpp"
 
 #include <sys/mman.h>
 
 #include <new>
 
-namespace wheelgen {
+namespace wheel {
 
 namespace {
 
@@ -29,4 +29,4 @@ std::shared_ptr<std::uint8_t[]> allocate_block(std::size_t bytes)
     return {static_cast<std::uint8_t*>(memory), [length](std::uint8_t* p) { ::munmap(p, length); }};
 }
 
-} // namespace wheelgen
+} // namespace wheel

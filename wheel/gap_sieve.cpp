@@ -1,4 +1,4 @@
-#include "generator/gap_sieve.hpp"
+#include "wheel/detail/gap_sieve.hpp"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <span>
 #include <utility>
 
-namespace wheelgen {
+namespace wheel {
 
 namespace {
 
@@ -299,4 +299,4 @@ wheel::Seq<std::uint8_t> sieved_gaps(const std::vector<std::uint64_t>& base_prim
         });
 }
 
-} // namespace wheelgen
+} // namespace wheel

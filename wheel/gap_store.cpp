@@ -1,4 +1,4 @@
-#include "generator/gap_store.hpp"
+#include "wheel/detail/gap_store.hpp"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <utility>
 
-#include "generator/block_memory.hpp"
+#include "wheel/detail/block_memory.hpp"
 
-namespace wheelgen {
+namespace wheel {
 
 namespace {
 
@@ -44,7 +44,8 @@ std::uint64_t GapStore::block_bytes_to_hold(std::uint64_t distinct_bytes, std::s
 }
 
 GapStore::GapStore(Hash hash, std::size_t expected_bytes)
-    : hash_(std::move(hash)), block_bytes_(first_block_bytes(expected_bytes)), next_block_bytes_(expected_bytes == 0 ? 2 * first_block : first_block)
+    : hash_(std::move(hash)), block_bytes_(first_block_bytes(expected_bytes)),
+      next_block_bytes_(expected_bytes == 0 ? 2 * first_block : first_block)
 {
     block_ = allocate_block(block_bytes_);
     staging_ = block_.get();
@@ -137,4 +138,4 @@ void GapStore::next_staging(std::size_t spilled)
     }
 }
 
-} // namespace wheelgen
+} // namespace wheel

@@ -1,10 +1,10 @@
-#include "generator/block_memory.hpp"
+#include "wheel/detail/block_memory.hpp"
 
 #include <windows.h>
 
 #include <new>
 
-namespace wheelgen {
+namespace wheel {
 
 // VirtualAlloc reserves and commits whole pages of the block and nothing beside it; a page
 // becomes resident when it is first written. Large pages need a privilege that a build tool
@@ -18,4 +18,4 @@ std::shared_ptr<std::uint8_t[]> allocate_block(std::size_t bytes)
     return {static_cast<std::uint8_t*>(memory), [](std::uint8_t* p) { ::VirtualFree(p, 0, MEM_RELEASE); }};
 }
 
-} // namespace wheelgen
+} // namespace wheel

@@ -10,8 +10,8 @@
 
 #include "wheel/usable_memory.hpp"
 
-// The Linux side of memory_room(), with the file system root as a parameter so that tests can
-// read prepared trees of /proc and /sys files.
+// The seams of memory_room() on Linux that the tests drive with prepared trees of /proc and /sys
+// files and with fake readers. Not installed: nothing outside this repository calls them.
 
 namespace wheel::detail {
 

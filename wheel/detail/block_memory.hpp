@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace wheelgen {
+namespace wheel {
 
 /// Returns a block of `bytes` bytes (at least one) taken from the system directly rather than
 /// from the heap: the process's address space grows by the block rounded up to whole pages, no
@@ -12,4 +12,4 @@ namespace wheelgen {
 /// system for huge pages where it has them. Throws std::bad_alloc when the system refuses.
 std::shared_ptr<std::uint8_t[]> allocate_block(std::size_t bytes);
 
-} // namespace wheelgen
+} // namespace wheel

@@ -1,0 +1,152 @@
+#include "wheel/prime_wheel.hpp"
+
+#include <limits>
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "wheel/detail/gap_sieve.hpp"
+#include "wheel/detail/gap_store.hpp"
+#include "wheel/error.hpp"
+#include "wheel/gap_cycle.hpp"
+#include "wheel/gmp_int64.hpp"
+#include "wheel/wheel.hpp"
+
+namespace wheel {
+
+namespace {
+
+// Sums, limits and the sieve work in 64 bits and reach GMP through gmp_int64.hpp.
+
+// The search reads five turns of the cycle.
+constexpr unsigned turns_read = 5;
+
+// The bytes of the distinct chunks of the gaps, where they can be told in advance: when a turn
+// is whole chunks (from count 8 on), the turns after the first repeat its chunks one for one.
+// Otherwise 0, and the store sizes its blocks itself; such wheels are small.
+std::size_t distinct_bytes(const Int& cycle_length)
+{
+    const std::optional<std::uint64_t> length = to_uint64(cycle_length);
+    return length && *length % GapStore::chunk_size == 0 && std::in_range<std::size_t>(*length)
+               ? static_cast<std::size_t>(*length)
+               : 0;
+}
+
+// The words that end a refusal for the limit that binds.
+std::string_view limit_words(MemoryRoom::Limit limit)
+{
+    switch (limit) {
+    case MemoryRoom::Limit::address_space:
+        return "the address-space limit leaves";
+    case MemoryRoom::Limit::data:
+        return "the data limit leaves";
+    case MemoryRoom::Limit::control_group:
+        return "the memory limit of its control group leaves";
+    case MemoryRoom::Limit::job_object:
+        return "the memory limit of its job object leaves";
+    case MemoryRoom::Limit::machine:
+        break;
+    }
+    return "this machine has";
+}
+
+Error too_large(int count, const std::string& gaps, MemoryRoom::Limit limit)
+{
+    return Error("the count of base primes " + std::to_string(count) + " is too large: its gap cycle has " + gaps +
+                 " gaps, which need more memory than " + std::string(limit_words(limit)));
+}
+
+Error beyond_machine_integers(int count)
+{
+    return Error("the count of base primes " + std::to_string(count) +
+                 " is too large: its wheel does not fit 64-bit integers");
+}
+
+void require_positive(int count)
+{
+    if (count < 1) {
+        throw Error("the count of base primes must be at least 1, not " + std::to_string(count));
+    }
+}
+
+std::vector<Int> first_primes(int count)
+{
+    const Seq<Int>& primes = primesList();
+    return std::vector<Int>(primes.begin(), primes.iterator_at(static_cast<std::size_t>(count)));
+}
+
+// The compact path holds when every candidate that five turns of gaps (each at most 255) can
+// reach, plus a sieve window, stays below 2^63.
+bool compact_fits(const Int& cycle_length, const Int& first_number)
+{
+    const Int reach = first_number + Int(255) * (turns_read * cycle_length + (1UL << 20));
+    return reach < int_from(std::numeric_limits<std::int64_t>::max());
+}
+
+std::vector<std::uint64_t> machine_primes(const std::vector<Int>& primes)
+{
+    std::vector<std::uint64_t> values;
+    values.reserve(primes.size());
+    for (const Int& p : primes) {
+        values.push_back(*to_uint64(p));
+    }
+    return values;
+}
+
+PrimeWheel compact_table(std::vector<Int> base_primes, const Int& first_number, const Int& cycle_length,
+                         CycleProgress on_progress)
+{
+    const double expected_gaps = turns_read * cycle_length.get_d();
+    std::function<void(std::size_t)> on_window;
+    if (on_progress) {
+        on_window = [on_progress = std::move(on_progress), expected_gaps](std::size_t produced) {
+            on_progress(static_cast<double>(produced), expected_gaps);
+        };
+    }
+    const Seq<std::uint8_t> gaps =
+        sieved_gaps(machine_primes(base_primes), *to_uint64(first_number), std::uint64_t{1} << 63, std::move(on_window),
+                    std::make_shared<GapStore>(GapStore::content_hash, distinct_bytes(cycle_length)));
+    const Slice<std::uint8_t> period = get_period(gaps);
+    // At most 2^56 gaps of at most 255 each: the sum fits 64 bits.
+    std::uint64_t sum = 0;
+    // A run is one chunk at most, whose sum fits 32 bits: the narrow sum vectorizes.
+    period.for_each_run([&sum](std::span<const std::uint8_t> run) {
+        sum += std::accumulate(run.begin(), run.end(), std::uint32_t{0});
+    });
+    return {std::move(base_primes), first_number, period, int_from(sum)};
+}
+
+} // namespace
+
+PrimeWheel prime_wheel(int count, const MemoryRoom& room, CycleProgress on_progress)
+{
+    require_positive(count);
+    // The cycle has the product of p - 1 over the base primes as its length; the bound grows
+    // with each prime, so a hopeless count is refused after a few primes, not 2^31 of them.
+    const Int limit = int_from(room.bytes);
+    const Seq<Int>& primes = primesList();
+    Int cycle_length = 1;
+    bool fits = true;
+    for (int i = 0; i < count; ++i) {
+        cycle_length *= primes[static_cast<std::size_t>(i)] - 1;
+        // Once refused, a few more primes give the message the cycle length itself, or a length
+        // past the limit: the bytes a gap needs grow with the cycle, so the refusal stands.
+        fits = fits && prime_wheel_memory(cycle_length) <= limit;
+        if (!fits && (i + 1 == count || cycle_length > limit)) {
+            throw too_large(count, i + 1 == count ? cycle_length.get_str() : "more than " + cycle_length.get_str(),
+                            room.binding);
+        }
+    }
+    // Past the compact path's reach (count 15 on, 8.5e16 gaps a turn) the exact path would need
+    // hundreds of bytes per gap, far more than any machine has: refused whatever the limit.
+    const Int& first_number = primes[static_cast<std::size_t>(count)];
+    if (!compact_fits(cycle_length, first_number)) {
+        throw beyond_machine_integers(count);
+    }
+    return compact_table(first_primes(count), first_number, cycle_length, std::move(on_progress));
+}
+
+} // namespace wheel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "wheel/int.hpp"
+#include "wheel/sequence.hpp"
+#include "wheel/usable_memory.hpp"
+
+namespace wheel {
+
+/// The wheel of the first k primes, each value computed once.
+struct PrimeWheel {
+    /// The first k primes, 2, 3, 5, ...
+    std::vector<Int> base_primes;
+    /// The (k + 1)-th prime: the candidate of index 0.
+    Int first_number;
+    /// The gap cycle, one byte per gap, viewed in the memoized gap sequence that the search read
+    /// (the same values as get_period(rzn(nums(first_number, base_primes)))).
+    Slice<std::uint8_t> period;
+    /// The sum of the cycle: the length of one turn, the product of the base primes.
+    Int period_sum;
+};
+
+/// Hears how far the search has come: the gaps produced so far, and about how many it will read.
+using CycleProgress = std::function<void(double done, double total)>;
+
+/// Returns the wheel of the first `count` primes: the gap cycle that get_period finds in the
+/// gaps of the candidates, by the compact path (one byte per gap, candidates sieved on 64-bit
+/// integers, repeated chunks of gaps held once). Before the search, throws Error when the search
+/// would need more memory than `room` leaves (prime_wheel_memory), naming the limit that binds,
+/// when its checks do not prove that every candidate fits 64-bit integers (count 15 on, whose
+/// search no machine could hold on exact integers either), or when the count is below 1. Time
+/// and memory are linear in the cycle length: about one byte per gap of one turn; count 8
+/// (1,658,880 gaps) takes about 10 ms. `on_progress` hears the search after each sieve window.
+PrimeWheel prime_wheel(int count, const MemoryRoom& room = memory_room(), CycleProgress on_progress = {});
+
+/// Returns the bytes that prime_wheel's search of a gap cycle of `cycle_length` gaps adds to
+/// the process at its peak: the gap store's blocks, the sequence's chunk tables, the store's
+/// index and the sieve. The address space it adds and its resident memory differ by about 1 %,
+/// so one figure serves for every limit. Exact for the store, a bound for the rest: at count 9
+/// 0.6 % and at count 10 0.1 % above what the kernel counts.
+Int prime_wheel_memory(const Int& cycle_length);
+
+} // namespace wheel
