@@ -198,24 +198,12 @@ TEST(WheelgenFailures, ANonBlockingStandardOutputIsWaitedFor)
     EXPECT_EQ(r.out.size(), 198745U);
 }
 
-// Control bytes of the start name would break the one-line report or reach a terminal raw.
+// Control bytes of the start name would break the one-line report or reach a terminal raw (the
+// report's own test has the table of bytes).
 TEST(WheelgenFailures, ControlBytesInTheProgramNameAreEscaped)
 {
-    const std::string text = ": the argument is not a readable number: \"x\"\n";
-    const struct {
-        std::string start_name;
-        std::string shown;
-    } names[] = {
-        {"/usr/bin/wheel\ngen", "wheel\\x0agen"},
-        {"\x1b]0;title\x07gen\r", "\\x1b]0;title\\x07gen\\x0d"},
-        {"gen\x7f\t\x01\x1f", "gen\\x7f\\x09\\x01\\x1f"},
-        // Everything else stays: printable ASCII, the backslash, non-ASCII bytes.
-        {"bin/g\xc3\xa9n \"~\x80\xff", "g\xc3\xa9n \"~\x80\xff"},
-        {"\\x41", "\\x41"},
-    };
-    for (const auto& n : names) {
-        expect_failure(run_wheelgen({n.start_name, "x"}), n.shown + text);
-    }
+    expect_failure(run_wheelgen({"/usr/bin/wheel\ngen", "x"}),
+                   "wheel\\x0agen: the argument is not a readable number: \"x\"\n");
 }
 
 // A limit below what the count needs is seen before the search starts, whatever the machine:

@@ -21,9 +21,6 @@ namespace {
 
 // Sums, limits and the sieve work in 64 bits and reach GMP through gmp_int64.hpp.
 
-// The search reads five turns of the cycle.
-constexpr unsigned turns_read = 5;
-
 // The bytes of the distinct chunks of the gaps, where they can be told in advance: when a turn
 // is whole chunks (from count 8 on), the turns after the first repeat its chunks one for one.
 // Otherwise 0, and the store sizes its blocks itself; such wheels are small.

@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "wheel/detail/gap_sieve.hpp"
 #include "wheel/detail/gap_store.hpp"
 #include "wheel/gmp_int64.hpp"
 #include "wheel/prime_wheel.hpp"
@@ -11,9 +12,8 @@ namespace {
 
 // Small constants, all within 32 bits, so that they meet GMP as int on every platform.
 
-// The search reads five turns of gaps, and the sieve runs up to a window (32 KiB of 8 bits, 64
-// chunks) past them; a few chunks more cover the screening read ahead.
-constexpr int turns_read = 5;
+// The search reads turns_read turns of gaps, and the sieve runs up to a window (32 KiB of 8
+// bits, 64 chunks) past them; a few chunks more cover the screening read ahead.
 constexpr int chunks_past_the_turns = 128;
 // The chunk references of the sequence: a vector of 16-byte shared pointers that doubles (the
 // old one lives until the new one is filled) and tables of 8-byte pointers that double and are
