@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "generator/code_gen.hpp"
-#include "generator/gap_sieve.hpp"
-#include "generator/wheel_table.hpp"
+#include "generator/table.hpp"
+#include "wheel/detail/gap_sieve.hpp"
 
 namespace {
 
@@ -17,8 +17,7 @@ constexpr std::size_t cycle_8 = 1658880;
 void sieve_gaps(benchmark::State& state)
 {
     for (auto _ : state) {
-        const wheel::Seq<std::uint8_t> gaps =
-            wheelgen::sieved_gaps(base_primes_8, first_number_8, std::uint64_t{1} << 63);
+        const wheel::Seq<std::uint8_t> gaps = wheel::sieved_gaps(base_primes_8, first_number_8, std::uint64_t{1} << 63);
         benchmark::DoNotOptimize(gaps.extent(5 * cycle_8));
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 5 * cycle_8));
@@ -28,7 +27,7 @@ BENCHMARK(sieve_gaps)->Unit(benchmark::kMillisecond);
 // The gap-cycle search alone, over gaps already produced.
 void search_cycle(benchmark::State& state)
 {
-    const wheel::Seq<std::uint8_t> gaps = wheelgen::sieved_gaps(base_primes_8, first_number_8, std::uint64_t{1} << 63);
+    const wheel::Seq<std::uint8_t> gaps = wheel::sieved_gaps(base_primes_8, first_number_8, std::uint64_t{1} << 63);
     (void)gaps.extent(5 * cycle_8 + 1);
     for (auto _ : state) {
         benchmark::DoNotOptimize(wheel::get_period(gaps).size());
@@ -40,7 +39,7 @@ BENCHMARK(search_cycle)->Unit(benchmark::kMillisecond);
 // Rendering one turn as text into a buffer that is thrown away.
 void render_cycle(benchmark::State& state)
 {
-    const wheelgen::WheelTable table = wheelgen::compact_wheel_table(8);
+    const wheelgen::WheelTable table = wheelgen::wheel_table(8, UINT64_MAX);
     const auto& period = std::get<wheel::Slice<std::uint8_t>>(table.period);
     wheelgen::Output out([](std::string_view text) { benchmark::DoNotOptimize(text.data()); });
     for (auto _ : state) {
@@ -56,7 +55,7 @@ void wheel_table_6(benchmark::State& state)
 {
     for (auto _ : state) {
         const wheelgen::WheelTable table =
-            state.range(0) == 0 ? wheelgen::compact_wheel_table(6) : wheelgen::exact_wheel_table(6);
+            state.range(0) == 0 ? wheelgen::wheel_table(6, UINT64_MAX) : wheelgen::exact_wheel_table(6);
         benchmark::DoNotOptimize(table.period_sum.get_mpz_t());
     }
     state.SetLabel(state.range(0) == 0 ? "compact" : "exact");

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "generator/wheel_table.hpp"
+#include "generator/table.hpp"
 #include "wheel/wheel.hpp"
 
 using wheel::Int;

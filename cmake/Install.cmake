@@ -18,9 +18,23 @@ endif()
 set_target_properties(wheel PROPERTIES POSITION_INDEPENDENT_CODE ON VERSION ${PROJECT_VERSION}
                                        SOVERSION ${WHEEL_SOVERSION})
 
-# Every header of wheel/ is public (wheel.hpp includes them); the glob picks up new ones.
+# The public headers: wheel.hpp and what it includes. Private headers and the tests' seams live
+# in wheel/detail/, which is not installed; the install test compares what is installed with
+# what wheel.hpp really reaches.
 configure_file(${PROJECT_SOURCE_DIR}/wheel/version.hpp.in ${PROJECT_BINARY_DIR}/include/wheel/version.hpp @ONLY)
-file(GLOB WHEEL_PUBLIC_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/wheel/*.hpp)
+set(WHEEL_PUBLIC_HEADERS
+  wheel/error.hpp
+  wheel/gap_cycle.hpp
+  wheel/gmp_int64.hpp
+  wheel/int.hpp
+  wheel/precomputed_wheel.hpp
+  wheel/prime_wheel.hpp
+  wheel/sequence.hpp
+  wheel/to_integer.hpp
+  wheel/usable_memory.hpp
+  wheel/wheel.hpp
+)
+list(TRANSFORM WHEEL_PUBLIC_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/)
 # Two sets, since a build tree inside the source tree nests their base directories.
 target_sources(wheel PUBLIC
   FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR} FILES ${WHEEL_PUBLIC_HEADERS}
@@ -28,7 +42,7 @@ target_sources(wheel PUBLIC
   FILES ${PROJECT_BINARY_DIR}/include/wheel/version.hpp)
 
 # A project that builds wheelgen inside its own tree decides whether its install takes wheel too.
-option(WHEEL_INSTALL "Generate the install rules of wheelgen and the wheel library" ${WHEEL_TOP_LEVEL})
+option(WHEEL_INSTALL "Generate the install rules of wheelgen and the wheel library" ${PROJECT_IS_TOP_LEVEL})
 if(NOT WHEEL_INSTALL)
   return()
 endif()

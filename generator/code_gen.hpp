@@ -5,7 +5,7 @@
 
 #include "generator/output.hpp"
 #include "generator/progress.hpp"
-#include "generator/wheel_table.hpp"
+#include "generator/table.hpp"
 #include "wheel/wheel.hpp"
 
 namespace wheelgen {
@@ -13,10 +13,6 @@ namespace wheelgen {
 /// Writes the table source text of the wheel to out, in piece order: the namespace and class
 /// opening, the period, the base primes, the period sum, the first number and the closing.
 void code_gen(const WheelTable& table, Output& out, Progress* progress = nullptr);
-
-/// Computes the wheel of `count` base primes (wheel_table, bounded by wheel::usable_memory()),
-/// then writes its table source text; nothing is written when the computation fails.
-void code_gen(std::int32_t count, Output& out, Progress* progress = nullptr);
 
 /// Writes the values in decimal with one comma between neighbours. Throws Failure for an
 /// empty table, which has no rendering.

@@ -10,8 +10,10 @@
 namespace wheelgen {
 
 /// Returns the start name without its directory part: everything through the last slash or
-/// backslash removed, a separator in the very first position not counting.
-std::string_view program_name(std::string_view start_name);
+/// backslash removed, a separator in the very first position not counting; and without
+/// `suffix` (the system's executable suffix, ".exe" on Windows) in any case of letters, unless
+/// nothing would be left.
+std::string_view program_name(std::string_view start_name, std::string_view suffix = executable_suffix());
 
 /// Returns the one-line text that reports `failure`: "out of memory" for std::bad_alloc, whose
 /// what() names no reason a user could act on, and what() for every other failure.
@@ -23,9 +25,5 @@ std::string_view report_text(const std::exception& failure);
 /// appear as \xNN, so a start name cannot break the line or reach a terminal raw. Allocates
 /// nothing. Returns exit status 1.
 int report_failure(std::string_view start_name, std::string_view text, int fd = STDERR_FILENO, const Posix& posix = {});
-
-/// Ends a successful run: flushes standard output, then standard error, ignoring errors.
-/// Returns exit status 0.
-int end_run();
 
 } // namespace wheelgen

@@ -1,11 +1,12 @@
 #include "generator/progress.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
+#include <utility>
+
+#include "generator/terminal.hpp"
 
 namespace wheelgen {
 
@@ -13,20 +14,11 @@ namespace {
 
 constexpr auto redraw_interval = std::chrono::milliseconds(200);
 
-void write_all(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n <= 0) {
-            return; // a progress line is a courtesy: losing it must not end the run
-        }
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
 } // namespace
 
-Progress::Progress(int fd, std::chrono::milliseconds delay) : fd_(::isatty(fd) == 1 ? fd : -1)
+// The table on the same terminal would get the line drawn into its text.
+Progress::Progress(int fd, int table_fd, Posix posix, std::chrono::milliseconds delay)
+    : fd_(same_terminal(fd, table_fd) ? -1 : fd), posix_(std::move(posix))
 {
     start_ = std::chrono::steady_clock::now();
     next_draw_ = start_ + delay;
@@ -47,21 +39,26 @@ void Progress::update(std::string_view phase, double done, double total)
         return;
     }
     next_draw_ = now + redraw_interval;
+    // Asked at every draw: the shell may move the job to the background while it runs.
+    if (!in_foreground_on_terminal(fd_)) {
+        return;
+    }
     const double percent = total > 0 ? std::clamp(100.0 * done / total, 0.0, 100.0) : 0.0;
     std::array<char, 16> number{};
     std::snprintf(number.data(), number.size(), "%5.1f%%", percent);
     std::string line = "\r";
     line.append(phase).append(" ").append(number.data()).append("\x1b[K");
-    write_all(fd_, line);
+    // A progress line is a courtesy: losing it must not end the run.
+    (void)write_all(fd_, line, posix_);
     shown_ = true;
 }
 
 void Progress::erase()
 {
-    if (shown_) {
-        write_all(fd_, "\r\x1b[K");
-        shown_ = false;
+    if (shown_ && in_foreground_on_terminal(fd_)) {
+        (void)write_all(fd_, "\r\x1b[K", posix_);
     }
+    shown_ = false;
 }
 
 } // namespace wheelgen

@@ -3,18 +3,22 @@
 #include <chrono>
 #include <string_view>
 
+#include "generator/posix.hpp"
+
 namespace wheelgen {
 
 /// One self-rewriting progress line on a terminal, for long runs: nothing is shown before the
-/// run has taken a second, nothing at all unless the descriptor is a terminal, and the line is
-/// erased when the object goes away, so scripts see exactly the specified streams.
+/// run has taken a second, nothing at all unless the line's descriptor is the terminal of the
+/// foreground process group and the table goes elsewhere, and the line is erased when the object
+/// goes away, so that standard output and standard error carry only the table and the failure
+/// report.
 class Progress {
   public:
     /// Makes a progress line that is never shown.
     Progress() = default;
-    /// Makes a progress line on fd, shown only when fd is a terminal and only once `delay` has
-    /// passed, so that short runs never show one.
-    explicit Progress(int fd, std::chrono::milliseconds delay = std::chrono::seconds(1));
+    /// Makes a progress line on fd beside the table written to table_fd, drawn through `posix`
+    /// and only once `delay` has passed, so that short runs never show one.
+    Progress(int fd, int table_fd, Posix posix = {}, std::chrono::milliseconds delay = std::chrono::seconds(1));
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
     ~Progress();
@@ -26,6 +30,7 @@ class Progress {
     void erase();
 
     int fd_ = -1;
+    Posix posix_;
     bool shown_ = false;
     std::chrono::steady_clock::time_point start_{};
     std::chrono::steady_clock::time_point next_draw_{};

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <exception>
 
 #include "generator/code_gen.hpp"
@@ -9,17 +10,33 @@
 #include "generator/output.hpp"
 #include "generator/progress.hpp"
 #include "generator/read_count.hpp"
+#include "generator/table.hpp"
+#include "wheel/usable_memory.hpp"
 
 namespace wheelgen {
+
+namespace {
+
+// Errors of these last flushes are ignored: the table is out and closed, nothing is left to report.
+int end_run()
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return 0;
+}
+
+} // namespace
 
 int run(std::string_view start_name, std::span<const std::string_view> args, const Posix& posix)
 {
     try {
         // The count is read and the whole wheel computed before the first byte is written,
         // so every failure known in advance leaves standard output empty.
+        const std::int32_t count = read_count(args);
         Output out(Output::to_fd(STDOUT_FILENO, posix));
-        Progress progress(STDERR_FILENO);
-        code_gen(read_count(args), out, &progress);
+        Progress progress(STDERR_FILENO, STDOUT_FILENO, posix);
+        const WheelTable table = wheel_table(count, wheel::usable_memory(), &progress);
+        code_gen(table, out, &progress);
         out.write("\n");
         finish_output(out, STDOUT_FILENO, posix);
     } catch (const std::exception& failure) {

@@ -10,7 +10,7 @@
 #include "generator/code_gen.hpp"
 #include "generator/failure.hpp"
 #include "generator/output.hpp"
-#include "generator/wheel_table.hpp"
+#include "generator/table.hpp"
 #include "rendered_text.hpp"
 
 using wheel::Int;
@@ -35,7 +35,7 @@ std::vector<Int> period_of(const wheelgen::WheelTable& table)
 TEST(CodeGen, CountThreeText)
 {
     EXPECT_EQ(rendered_text(wheelgen::exact_wheel_table(3)), count_three_text);
-    EXPECT_EQ(rendered_text(wheelgen::compact_wheel_table(3)), count_three_text);
+    EXPECT_EQ(rendered_text(wheelgen::wheel_table(3, UINT64_MAX)), count_three_text);
 }
 
 TEST(CodeGen, OneElementTablesHaveNoComma)
@@ -87,19 +87,11 @@ TEST(CodeGen, FirstCountsAgreeWithTheirTables)
     }
 }
 
-TEST(CodeGen, CountBelowOneIsRefusedBeforeAnythingIsWritten)
+TEST(WheelTable, CountBelowOneIsRefused)
 {
     for (const std::int32_t count : {0, -1, -2147483647 - 1}) {
-        std::string text;
-        wheelgen::Output out([&text](std::string_view part) { text.append(part); }, 4);
-        try {
-            wheelgen::code_gen(count, out);
-            ADD_FAILURE() << "no failure for " << count;
-        } catch (const wheelgen::Failure& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "the count of base primes must be at least 1, not " + std::to_string(count));
-        }
-        EXPECT_EQ(text, "");
+        EXPECT_EQ(failure_text<wheel::Error>([&] { (void)wheelgen::wheel_table(count, UINT64_MAX); }),
+                  "the count of base primes must be at least 1, not " + std::to_string(count));
     }
 }
 

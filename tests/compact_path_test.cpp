@@ -7,10 +7,9 @@
 
 #include "failure_text.hpp"
 #include "generator/code_gen.hpp"
-#include "generator/failure.hpp"
-#include "generator/gap_sieve.hpp"
-#include "generator/wheel_table.hpp"
+#include "generator/table.hpp"
 #include "rendered_text.hpp"
+#include "wheel/detail/gap_sieve.hpp"
 
 using wheel::Int;
 
@@ -18,24 +17,69 @@ namespace {
 
 std::string refusal(std::int32_t count, std::uint64_t memory_limit)
 {
-    return failure_text<wheelgen::Failure>([&] { (void)wheelgen::wheel_table(count, memory_limit); });
+    return failure_text<wheel::Error>([&] { (void)wheel::prime_wheel(count, memory_limit); });
 }
 
 constexpr std::uint64_t gib = std::uint64_t{1} << 30;
 // Beside the fixed overhead: room for one turn of 90000 one-byte gaps, and room for one turn of
 // count 7 (92160 gaps and their chunk references) but not for five.
-constexpr std::uint64_t small_limit = wheelgen::fixed_memory_overhead + 90000;
-constexpr std::uint64_t one_turn_of_7 = wheelgen::fixed_memory_overhead + 5 * 92160 - 1;
+constexpr std::uint64_t small_limit = wheel::fixed_memory_overhead + 90000;
+constexpr std::uint64_t one_turn_of_7 = wheel::fixed_memory_overhead + 5 * 92160 - 1;
 
 } // namespace
 
 TEST(CompactPath, SameTextAsTheExactPath)
 {
     for (std::int32_t count = 1; count <= 7; ++count) {
-        const wheelgen::WheelTable compact = wheelgen::compact_wheel_table(count);
+        const wheelgen::WheelTable compact = wheelgen::wheel_table(count, UINT64_MAX);
         ASSERT_TRUE(std::holds_alternative<wheel::Slice<std::uint8_t>>(compact.period));
         EXPECT_EQ(rendered_text(compact), rendered_text(wheelgen::exact_wheel_table(count))) << count;
     }
+}
+
+TEST(CompactPath, TheLibraryCallGivesTheWheelOfTheFirstPrimes)
+{
+    // Base primes, first number, sum (the primorial) and cycle length (Euler's totient of it).
+    struct Case {
+        int count;
+        std::vector<Int> base_primes;
+        long first_number;
+        long period_sum;
+        std::size_t cycle_length;
+    };
+    const std::vector<Case> cases = {
+        {1, {2}, 3, 2, 1},
+        {2, {2, 3}, 5, 6, 2},
+        {3, {2, 3, 5}, 7, 30, 8},
+        {6, {2, 3, 5, 7, 11, 13}, 17, 30030, 5760},
+        {8, {2, 3, 5, 7, 11, 13, 17, 19}, 23, 9699690, 1658880},
+    };
+    for (const Case& c : cases) {
+        const wheel::PrimeWheel w = wheel::prime_wheel(c.count);
+        EXPECT_EQ(w.base_primes, c.base_primes) << c.count;
+        EXPECT_EQ(w.first_number, c.first_number) << c.count;
+        EXPECT_EQ(w.period_sum, c.period_sum) << c.count;
+        EXPECT_EQ(w.period.size(), c.cycle_length) << c.count;
+    }
+    const std::vector<std::uint8_t> gaps_2_3_5 = wheel::prime_wheel(3).period.to_vector();
+    EXPECT_EQ(gaps_2_3_5, (std::vector<std::uint8_t>{4, 2, 4, 2, 4, 6, 2, 6}));
+}
+
+TEST(CompactPath, ProgressIsHeardUpToTheGapsRead)
+{
+    double last_done = -1;
+    double last_total = 0;
+    std::size_t calls = 0;
+    const wheel::PrimeWheel w = wheel::prime_wheel(8, UINT64_MAX, [&](double done, double total) {
+        EXPECT_GT(done, last_done);
+        last_done = done;
+        last_total = total;
+        ++calls;
+    });
+    EXPECT_GT(calls, 1U);
+    // The search reads several turns, in whole windows, and expects to.
+    EXPECT_GE(last_done, 2.0 * static_cast<double>(w.period.size()));
+    EXPECT_GE(last_total, 2.0 * static_cast<double>(w.period.size()));
 }
 
 TEST(CompactPath, SievedGapsMatchTheFilteredCandidates)
@@ -61,7 +105,7 @@ TEST(CompactPath, SievedGapsMatchTheFilteredCandidates)
     for (const Case& c : cases) {
         std::vector<Int> divisors(c.primes.begin(), c.primes.end());
         const wheel::Seq<Int> expected = wheel::rzn(wheel::nums(Int(c.first_number), divisors));
-        const wheel::Seq<std::uint8_t> gaps = wheelgen::sieved_gaps(c.primes, c.first_number, std::uint64_t{1} << 63);
+        const wheel::Seq<std::uint8_t> gaps = wheel::sieved_gaps(c.primes, c.first_number, std::uint64_t{1} << 63);
         for (std::size_t i = 0; i < 300000; ++i) {
             ASSERT_EQ(Int(gaps[i]), expected[i]) << "gap " << i << " from " << c.first_number;
         }
@@ -70,7 +114,7 @@ TEST(CompactPath, SievedGapsMatchTheFilteredCandidates)
 
 TEST(CompactPath, RefusesToOutgrowItsIntegers)
 {
-    const wheel::Seq<std::uint8_t> gaps = wheelgen::sieved_gaps({2, 3}, 5, 1000000);
+    const wheel::Seq<std::uint8_t> gaps = wheel::sieved_gaps({2, 3}, 5, 1000000);
     EXPECT_EQ(failure_text<wheel::Error>([&] { (void)gaps[400000]; }),
               "the wheel's candidates outgrow 64-bit integers");
 }
@@ -96,7 +140,7 @@ TEST(CompactPath, NoCandidateReachesTheValueLimit)
     };
     constexpr std::uint64_t margin = std::uint64_t{1} << 21;
     for (const Case& c : cases) {
-        const wheel::Seq<std::uint8_t> gaps = wheelgen::sieved_gaps(c.primes, c.first_number, c.value_limit);
+        const wheel::Seq<std::uint8_t> gaps = wheel::sieved_gaps(c.primes, c.first_number, c.value_limit);
         std::uint64_t candidate = c.first_number;
         std::size_t i = 0;
         const std::string failure = failure_text<wheel::Error>([&] {
@@ -127,7 +171,7 @@ TEST(MemoryBound, RefusesAtOnceWhatCannotFit)
     EXPECT_EQ(refusal(8, small_limit), "the count of base primes 8 is too large: its gap cycle has 1658880 gaps, "
                                        "which need more memory than this machine has");
     // A limit below the fixed overhead refuses every count, and still names its cycle length.
-    EXPECT_EQ(refusal(3, wheelgen::fixed_memory_overhead - 1),
+    EXPECT_EQ(refusal(3, wheel::fixed_memory_overhead - 1),
               "the count of base primes 3 is too large: its gap cycle has 8 gaps, which need more memory than this "
               "machine has");
     EXPECT_EQ(refusal(6, small_limit), "no failure");
@@ -143,8 +187,6 @@ TEST(MemoryBound, PastTheCompactPathsReachEveryCountIsRefused)
 {
     const std::string text = " is too large: its wheel does not fit 64-bit integers";
     EXPECT_EQ(refusal(15, UINT64_MAX), "the count of base primes 15" + text);
-    EXPECT_EQ(failure_text<wheelgen::Failure>([] { (void)wheelgen::compact_wheel_table(15); }),
-              "the count of base primes 15" + text);
     // One turn of count 16 (4434961926979584000 gaps) would fit 64-bit sizes, its integers do
     // not; count 17's turn fits neither.
     EXPECT_EQ(refusal(16, UINT64_MAX), "the count of base primes 16" + text);

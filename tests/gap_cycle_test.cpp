@@ -165,32 +165,45 @@ template <class T> std::vector<T> naive_period(const std::vector<T>& xs)
 
 } // namespace
 
-TEST(GetPeriod, EveryTrialOfTheScreenedBlocksIsTried)
+// From trial 128 on the search screens blocks of 64 trials at once; a period at any offset
+// within a block, or just past one, must be found, also where the elements a block screens
+// cross the edge of a storage chunk (4096 bytes, 4096 elements of 8 bytes). The turns are random
+// values, or random bits, where many trials pass the screen and fail later: no wheel's gaps,
+// whose periods are all multiples of 8 beyond the first three.
+template <class T> void expect_screened_search_finds_every_period()
 {
-    // From trial 128 on the search screens blocks of 64 trials at once; a period at any offset
-    // within a block, or just past one, must be found. The turns are random bytes, or random
-    // bits, where many trials pass the screen and fail later: no wheel's gaps, whose periods
-    // are all multiples of 8 beyond the first three.
+    std::vector<std::size_t> periods;
+    for (std::size_t period = 127; period <= 300; ++period) {
+        periods.push_back(period);
+    }
+    for (std::size_t period = 4020; period <= 4110; ++period) {
+        periods.push_back(period);
+    }
     std::mt19937 rng(12);
     for (const unsigned alphabet : {256U, 2U}) {
-        for (std::size_t period = 127; period <= 300; ++period) {
-            std::vector<std::uint8_t> turn(period);
-            for (std::uint8_t& x : turn) {
-                x = static_cast<std::uint8_t>(rng() % alphabet);
+        for (const std::size_t period : periods) {
+            std::vector<T> turn(period);
+            for (T& x : turn) {
+                x = static_cast<T>(rng() % alphabet);
             }
-            std::vector<std::uint8_t> xs;
+            std::vector<T> xs;
             for (std::size_t k = 0; k < 7; ++k) {
                 xs.insert(xs.end(), turn.begin(), turn.end());
             }
-            const std::vector<std::uint8_t> expected = naive_period(xs);
+            const std::vector<T> expected = naive_period(xs);
             // An unbounded sequence, so that only a correct search can end.
-            const Seq<std::uint8_t> repeating(
-                [turn](wheel::Sink<std::uint8_t>& out, std::size_t) { out.push(turn[out.size() % turn.size()]); });
+            const Seq<T> repeating(
+                [turn](wheel::Sink<T>& out, std::size_t) { out.push(turn[out.size() % turn.size()]); });
             ASSERT_EQ(wheel::get_period(repeating).to_vector(), expected) << "period " << period << " of " << alphabet;
-            ASSERT_EQ(wheel::get_period(Seq<std::uint8_t>(xs)).to_vector(), expected)
-                << "period " << period << " of " << alphabet;
+            ASSERT_EQ(wheel::get_period(Seq<T>(xs)).to_vector(), expected) << "period " << period << " of " << alphabet;
         }
     }
+}
+
+TEST(GetPeriod, EveryTrialOfTheScreenedBlocksIsTried)
+{
+    expect_screened_search_finds_every_period<std::uint8_t>();
+    expect_screened_search_finds_every_period<std::int64_t>();
 }
 
 TEST(GetPeriod, FiniteSequenceThatNeverRepeatsFails)

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "failure_text.hpp"
-#include "generator/gap_sieve.hpp"
-#include "generator/gap_store.hpp"
+#include "wheel/detail/gap_sieve.hpp"
+#include "wheel/detail/gap_store.hpp"
 #include "wheel/wheel.hpp"
 
-using wheelgen::GapStore;
+using wheel::GapStore;
 
 namespace {
 
@@ -99,7 +99,7 @@ TEST(GapStore, HoldsTheTurnsOfAWheelOnce)
     auto store = std::make_shared<GapStore>();
     // The limit, some 14 turns of numbers, ends a search that a faulty store would keep from
     // ever finding the cycle.
-    const wheel::Seq<std::uint8_t> gaps = wheelgen::sieved_gaps(primes, 23, std::uint64_t{1} << 27, {}, store);
+    const wheel::Seq<std::uint8_t> gaps = wheel::sieved_gaps(primes, 23, std::uint64_t{1} << 27, {}, store);
     const wheel::Slice<std::uint8_t> period = wheel::get_period(gaps);
     EXPECT_EQ(period.size(), turn);
     EXPECT_GE(store->kept_chunks(), 5 * turn / chunk);

@@ -5,7 +5,7 @@
 
 #include "generator/code_gen.hpp"
 #include "generator/output.hpp"
-#include "generator/wheel_table.hpp"
+#include "generator/table.hpp"
 
 /// Returns the table source text of the wheel, written through the smallest output buffer so
 /// that the text crosses many buffer boundaries.

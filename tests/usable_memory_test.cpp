@@ -16,6 +16,7 @@
 #include "failure_text.hpp"
 #include "sanitizer.hpp"
 #include "run_wheelgen.hpp"
+#include "wheel/detail/usable_memory.hpp"
 #include "wheel/wheel.hpp"
 
 namespace {

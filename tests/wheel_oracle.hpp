@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "generator/wheel_table.hpp"
+#include "generator/table.hpp"
 #include "wheel/wheel.hpp"
 
 namespace oracle {

@@ -24,7 +24,7 @@
 #include "generator/failure.hpp"
 #include "generator/failure_report.hpp"
 #include "generator/gmp_memory.hpp"
-#include "generator/wheel_table.hpp"
+#include "generator/table.hpp"
 #include "run_wheelgen.hpp"
 #include "sanitizer.hpp"
 
@@ -120,23 +120,31 @@ TEST(WheelgenFailures, TheProgramNameIsTheLastPartOfTheStartName)
 
 TEST(WheelgenFailures, ProgramNameTable)
 {
+    // The name on a system whose executables carry no suffix, and on one where they end in .exe.
     const struct {
         std::string_view start_name;
         std::string_view name;
+        std::string_view name_without_exe;
     } names[] = {
-        {"wheelgen", "wheelgen"},
-        {"/usr/bin/wheelgen", "wheelgen"},
-        {"./gen", "gen"},
-        {"C:\\tools\\gen.exe", "gen.exe"},
-        {"a/b\\c", "c"},
-        {"a\\b/c", "c"},
-        {"/wheelgen", "/wheelgen"},
-        {"\\gen", "\\gen"},
-        {"//gen", "gen"},
-        {"dir/", ""},
+        {"wheelgen", "wheelgen", "wheelgen"},
+        {"/usr/bin/wheelgen", "wheelgen", "wheelgen"},
+        {"./gen", "gen", "gen"},
+        {"C:\\tools\\gen.exe", "gen.exe", "gen"},
+        {"C:\\tools\\WHEELGEN.EXE", "WHEELGEN.EXE", "WHEELGEN"},
+        {"wheelgen.Exe", "wheelgen.Exe", "wheelgen"},
+        {"gen.exe.txt", "gen.exe.txt", "gen.exe.txt"},
+        {"gen.ex", "gen.ex", "gen.ex"},
+        {".exe", ".exe", ".exe"},
+        {"a/b\\c", "c", "c"},
+        {"a\\b/c", "c", "c"},
+        {"/wheelgen", "/wheelgen", "/wheelgen"},
+        {"\\gen", "\\gen", "\\gen"},
+        {"//gen", "gen", "gen"},
+        {"dir/", "", ""},
     };
     for (const auto& n : names) {
-        EXPECT_EQ(wheelgen::program_name(n.start_name), n.name) << n.start_name;
+        EXPECT_EQ(wheelgen::program_name(n.start_name, ""), n.name) << n.start_name;
+        EXPECT_EQ(wheelgen::program_name(n.start_name, ".exe"), n.name_without_exe) << n.start_name;
     }
 }
 
@@ -186,24 +194,12 @@ TEST(WheelgenFailures, ANonBlockingStandardOutputIsWaitedFor)
     EXPECT_EQ(r.out.size(), 198745U);
 }
 
-// Control bytes of the start name would break the one-line report or reach a terminal raw.
+// Control bytes of the start name would break the one-line report or reach a terminal raw (the
+// report's own test has the table of bytes).
 TEST(WheelgenFailures, ControlBytesInTheProgramNameAreEscaped)
 {
-    const std::string text = ": the argument is not a readable number: \"x\"\n";
-    const struct {
-        std::string start_name;
-        std::string shown;
-    } names[] = {
-        {"/usr/bin/wheel\ngen", "wheel\\x0agen"},
-        {"\x1b]0;title\x07gen\r", "\\x1b]0;title\\x07gen\\x0d"},
-        {"gen\x7f\t\x01\x1f", "gen\\x7f\\x09\\x01\\x1f"},
-        // Everything else stays: printable ASCII, the backslash, non-ASCII bytes.
-        {"bin/g\xc3\xa9n \"~\x80\xff", "g\xc3\xa9n \"~\x80\xff"},
-        {"\\x41", "\\x41"},
-    };
-    for (const auto& n : names) {
-        expect_failure(run_wheelgen({n.start_name, "x"}), n.shown + text);
-    }
+    expect_failure(run_wheelgen({"/usr/bin/wheel\ngen", "x"}),
+                   "wheel\\x0agen: the argument is not a readable number: \"x\"\n");
 }
 
 // A limit below what the count needs is seen before the search starts, whatever the machine:
@@ -260,6 +256,9 @@ TEST(WheelgenFailures, RunningOutOfMemory)
 // GMP itself aborts on a failed allocation; the installed hook reports it instead.
 TEST(WheelgenFailures, AFailedGmpAllocationIsReported)
 {
+    if (under_thread_sanitizer) {
+        GTEST_SKIP() << "the thread sanitizer's allocator ends the process before the hook sees the failure";
+    }
     const auto [err, status] = in_limited_child(rlim_t{512} << 20, [](int fd) {
         ::dup2(fd, STDERR_FILENO);
         wheelgen::report_gmp_allocation_failures("/opt/bin/probe");

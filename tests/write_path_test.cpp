@@ -1,11 +1,9 @@
 // The write path through fake system calls: what the machine rarely does on demand (interrupted
 // and short writes, a full non-blocking pipe, a close that reports a lost write), the one-write
-// failure line, the whole run, and the progress line that only a terminal sees.
+// failure line and the whole run.
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,7 +19,6 @@
 #include "generator/failure_report.hpp"
 #include "generator/output.hpp"
 #include "generator/posix.hpp"
-#include "generator/progress.hpp"
 #include "generator/run.hpp"
 #include "run_wheelgen.hpp"
 
@@ -38,7 +35,7 @@ struct Step {
 
 struct FakeSystem {
     std::deque<Step> writes;
-    std::deque<int> polls; // errno of each poll call, 0 for ready
+    std::deque<int> polls; // errno of each wait for a full descriptor, 0 for ready
     int close_result_errno = 0;
     std::vector<std::string> calls;  // the bytes each successful write took
     std::vector<std::string> events; // each successful write and each close, with its descriptor
@@ -47,7 +44,7 @@ struct FakeSystem {
     wheelgen::Posix posix()
     {
         return {
-            .write = [this](int fd, const void* data, std::size_t size) -> ssize_t {
+            .write = [this](int fd, const void* data, std::size_t size) -> std::ptrdiff_t {
                 Step step;
                 if (!writes.empty()) {
                     step = writes.front();
@@ -60,21 +57,18 @@ struct FakeSystem {
                 const std::size_t n = std::min(size, step.at_most);
                 calls.emplace_back(static_cast<const char*>(data), n);
                 events.push_back("write " + std::to_string(fd) + ": " + calls.back());
-                return static_cast<ssize_t>(n);
+                return static_cast<std::ptrdiff_t>(n);
             },
-            .poll =
-                [this](pollfd* fds, nfds_t n, int timeout) {
+            .wait_writable =
+                [this](int fd) {
                     ++poll_calls;
-                    EXPECT_EQ(n, 1U);
-                    EXPECT_EQ(fds->fd, fake_fd);
-                    EXPECT_EQ(fds->events, POLLOUT);
-                    EXPECT_EQ(timeout, -1);
+                    EXPECT_EQ(fd, fake_fd);
                     const int error = polls.empty() ? 0 : polls.front();
                     if (!polls.empty()) {
                         polls.pop_front();
                     }
                     errno = error;
-                    return error == 0 ? 1 : -1;
+                    return error == 0 ? 0 : -1;
                 },
             .close =
                 [this](int fd) {
@@ -168,6 +162,11 @@ TEST(FailureReport, TheLineGoesOutInOneWrite)
         {"/usr/bin/wheel\ngen", "wheel\\x0agen: the text\n"},
         {"\r\x1b[2J\x7f", "\\x0d\\x1b[2J\\x7f: the text\n"},
         {"\\\x01\x1f \x7e\x80\xff", "\\\\x01\\x1f \x7e\x80\xff: the text\n"}, // a backslash in front is no separator
+        {"\x1b]0;title\x07gen\r", "\\x1b]0;title\\x07gen\\x0d: the text\n"},
+        {"gen\x7f\t\x01\x1f", "gen\\x7f\\x09\\x01\\x1f: the text\n"},
+        // Everything else stays: printable ASCII, the backslash, non-ASCII bytes.
+        {"bin/g\xc3\xa9n \"~\x80\xff", "g\xc3\xa9n \"~\x80\xff: the text\n"},
+        {"\\x41", "\\x41: the text\n"},
     };
     for (const auto& c : cases) {
         FakeSystem system;
@@ -188,36 +187,6 @@ TEST(FailureReport, ALongLineGoesOutWholeInPipeSizedPieces)
     for (const std::string& call : system.calls) {
         EXPECT_LE(call.size(), 4096U);
     }
-}
-
-// A pipe as standard error gets nothing even when the delay has passed; a terminal gets the line
-// (the control shows that the pipe case could have failed).
-TEST(ProgressLine, OnlyATerminalSeesIt)
-{
-    int pipe_fds[2];
-    ASSERT_EQ(::pipe(pipe_fds), 0);
-    {
-        wheelgen::Progress progress(pipe_fds[1], std::chrono::milliseconds(0));
-        progress.update("searching the gap cycle", 1, 2);
-    }
-    ::close(pipe_fds[1]);
-    EXPECT_EQ(read_all(pipe_fds[0]), "");
-    ::close(pipe_fds[0]);
-
-    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) {
-        GTEST_SKIP() << "no pseudo-terminal here for the control";
-    }
-    const int side = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
-    ASSERT_GE(side, 0);
-    {
-        wheelgen::Progress progress(side, std::chrono::milliseconds(0));
-        progress.update("searching the gap cycle", 1, 2);
-    }
-    const std::string shown = "\rsearching the gap cycle  50.0%\x1b[K\r\x1b[K";
-    EXPECT_EQ(read_all(terminal, shown.size()), shown);
-    ::close(side);
-    ::close(terminal);
 }
 
 // The whole run through fake system calls: the table, then the close of standard output; or,

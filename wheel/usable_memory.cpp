@@ -1,4 +1,4 @@
-#include "wheel/usable_memory.hpp"
+#include "wheel/detail/usable_memory.hpp"
 
 #include <fcntl.h>
 #include <sys/resource.h>

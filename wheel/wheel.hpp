@@ -23,6 +23,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <ranges>
 #include <span>
@@ -31,9 +32,13 @@
 
 #include "wheel/error.hpp"
 #include "wheel/gap_cycle.hpp"
+#include "wheel/gmp_int64.hpp"
 #include "wheel/int.hpp"
 #include "wheel/precomputed_wheel.hpp"
+#include "wheel/prime_wheel.hpp"
 #include "wheel/sequence.hpp"
+#include "wheel/to_integer.hpp"
+#include "wheel/version.hpp"
 
 namespace wheel {
 
@@ -68,13 +73,13 @@ Seq<Int> nums(Int start, std::vector<Int> divisors);
 template <std::ranges::input_range R> Int integer_len(R&& sequence)
 {
     if constexpr (std::ranges::sized_range<R>) {
-        return Int(static_cast<unsigned long>(std::ranges::size(sequence)));
+        return int_from(static_cast<std::uint64_t>(std::ranges::size(sequence)));
     } else {
-        unsigned long n = 0;
+        std::uint64_t n = 0;
         for (auto it = std::ranges::begin(sequence); it != std::ranges::end(sequence); ++it) {
             ++n;
         }
-        return Int(n);
+        return int_from(n);
     }
 }
 
@@ -150,6 +155,41 @@ Int find_num_by_idx(const Int& index, const Slice<Int>& cycle, const Int& first_
 Int find_idx_by_num(const Int& number, std::span<const Int> cycle, const Int& first_number);
 /// Same, for a cycle viewed in a memoized sequence (as get_period returns it).
 Int find_idx_by_num(const Int& number, const Slice<Int>& cycle, const Int& first_number);
+
+namespace detail {
+
+// A cycle of built-in integers as exact integers, for the walking mapping.
+template <class R> std::vector<Int> exact_cycle(R&& cycle)
+{
+    std::vector<Int> exact;
+    if constexpr (std::ranges::sized_range<R>) {
+        exact.reserve(std::ranges::size(cycle));
+    }
+    for (const auto gap : cycle) {
+        exact.push_back(int_from(gap));
+    }
+    return exact;
+}
+
+// A range of built-in integers (std::vector<long>, std::array<std::uint8_t, 8>, ...).
+template <class R>
+concept integral_range = std::ranges::input_range<R> && std::integral<std::ranges::range_value_t<R>> &&
+    !std::same_as<std::ranges::range_value_t<R>, bool>;
+
+} // namespace detail
+
+/// Same as find_num_by_idx, for a cycle of built-in integers (std::vector<long>, ...): the gaps
+/// are taken exactly as Int, at the cost of one conversion per gap beside the walk.
+template <detail::integral_range R> Int find_num_by_idx(const Int& index, R&& cycle, const Int& first_number)
+{
+    return find_num_by_idx(index, std::span<const Int>(detail::exact_cycle(cycle)), first_number);
+}
+
+/// Same as find_idx_by_num, for a cycle of built-in integers (std::vector<long>, ...).
+template <detail::integral_range R> Int find_idx_by_num(const Int& number, R&& cycle, const Int& first_number)
+{
+    return find_idx_by_num(number, std::span<const Int>(detail::exact_cycle(cycle)), first_number);
+}
 
 /// Returns the candidate of `index` of the wheel of 2 and 3 (5, 7, 11, 13, ...; 1, -1, -5
 /// below), in closed form: a few operations per call. Cannot fail.

@@ -17,8 +17,8 @@ namespace Wheelgen.Tasks
     // table small enough to compile. Every failure is an error against the user's project file.
     public sealed class GenerateWheelTable : Task, ICancelableTask
     {
-        // The C# compiler takes about 1 kB of memory per array element: count 8 (1,658,880 gaps)
-        // compiles in 1.6 GB, count 9 (36,495,360) would need some 35 GB.
+        // The C# compiler takes about 1 kB of memory per array element (BENCHMARKS.md, C# compile
+        // limits): count 8's 1,658,880 gaps compile on a usual machine, count 9's 36,495,360 do not.
         const long LargestCompilableTable = 2_000_000;
         const double CompilerBytesPerGap = 1000;
         // The most elements a .NET array holds.

@@ -1,4 +1,4 @@
-#include "generator/gap_store.hpp"
+#include "wheel/detail/gap_store.hpp"
 
 #include <sys/mman.h>
 
@@ -10,7 +10,7 @@
 #include <new>
 #include <utility>
 
-namespace wheelgen {
+namespace wheel {
 
 namespace {
 
@@ -131,4 +131,4 @@ void GapStore::next_staging(std::size_t spilled)
     }
 }
 
-} // namespace wheelgen
+} // namespace wheel

@@ -10,7 +10,7 @@
 
 #include "wheel/sequence.hpp"
 
-namespace wheelgen {
+namespace wheel {
 
 /// Storage for the chunks of a gap sequence that holds each distinct complete chunk once.
 ///
@@ -70,4 +70,4 @@ class GapStore {
     std::size_t kept_ = 0;
 };
 
-} // namespace wheelgen
+} // namespace wheel

@@ -6,10 +6,15 @@
 #include <memory>
 #include <vector>
 
-#include "generator/gap_store.hpp"
-#include "wheel/wheel.hpp"
+#include "wheel/detail/gap_store.hpp"
+#include "wheel/error.hpp"
+#include "wheel/sequence.hpp"
 
-namespace wheelgen {
+namespace wheel {
+
+/// The turns of the wheel a gap-cycle search reads: the sieve's patterns are sized for them and
+/// the memory bound counts them.
+inline constexpr unsigned long turns_read = 5;
 
 /// Returns the gaps between the candidates from `first_number` upward that no base prime
 /// divides: the same sequence as rzn(nums(first_number, base primes)), on machine integers.
@@ -24,4 +29,4 @@ wheel::Seq<std::uint8_t> sieved_gaps(const std::vector<std::uint64_t>& base_prim
                                      std::uint64_t value_limit, std::function<void(std::size_t)> on_window = {},
                                      std::shared_ptr<GapStore> store = nullptr);
 
-} // namespace wheelgen
+} // namespace wheel

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include <gmp.h>
+
+#include "wheel/int.hpp"
+
+// GMP's _ui/_si functions and mpz_class's constructors take long, which is 32 bits on Windows.
+// Every 64-bit value crosses into and out of GMP through these functions, which take the
+// machine-word path where long is wide enough and the word-array path (mpz_import/mpz_export)
+// where it is not; both are exact.
+
+namespace wheel {
+
+/// Returns the Int equal to v, for any integer type of at most 64 bits.
+template <std::integral T>
+requires(sizeof(T) <= sizeof(std::uint64_t)) Int int_from(T v)
+{
+    if constexpr (std::signed_integral<T>) {
+        if (std::in_range<long>(v)) {
+            return Int(static_cast<long>(v));
+        }
+        // The magnitude in unsigned arithmetic, so that the most negative value does not overflow.
+        const std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+        Int result;
+        mpz_import(result.get_mpz_t(), 1, -1, sizeof magnitude, 0, 0, &magnitude);
+        if (v < 0) {
+            mpz_neg(result.get_mpz_t(), result.get_mpz_t());
+        }
+        return result;
+    } else {
+        if (std::in_range<unsigned long>(v)) {
+            return Int(static_cast<unsigned long>(v));
+        }
+        const std::uint64_t word = v;
+        Int result;
+        mpz_import(result.get_mpz_t(), 1, -1, sizeof word, 0, 0, &word);
+        return result;
+    }
+}
+
+/// Returns x as a std::uint64_t, or nothing when x is negative or needs more than 64 bits.
+inline std::optional<std::uint64_t> to_uint64(const Int& x)
+{
+    if (x.fits_ulong_p()) {
+        return static_cast<std::uint64_t>(x.get_ui());
+    }
+    if (sgn(x) < 0 || mpz_sizeinbase(x.get_mpz_t(), 2) > 64) {
+        return std::nullopt;
+    }
+    std::uint64_t word = 0;
+    mpz_export(&word, nullptr, -1, sizeof word, 0, 0, x.get_mpz_t());
+    return word;
+}
+
+/// Returns x as a std::int64_t, or nothing when x lies outside its range.
+inline std::optional<std::int64_t> to_int64(const Int& x)
+{
+    if (x.fits_slong_p()) {
+        return static_cast<std::int64_t>(x.get_si());
+    }
+    if (mpz_sizeinbase(x.get_mpz_t(), 2) > 64) {
+        return std::nullopt;
+    }
+    // mpz_export writes the magnitude; the sign is applied in unsigned arithmetic.
+    std::uint64_t magnitude = 0;
+    mpz_export(&magnitude, nullptr, -1, sizeof magnitude, 0, 0, x.get_mpz_t());
+    if (sgn(x) < 0) {
+        if (magnitude > std::uint64_t{1} << 63) {
+            return std::nullopt;
+        }
+        return static_cast<std::int64_t>(0 - magnitude);
+    }
+    if (magnitude > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(magnitude);
+}
+
+} // namespace wheel
