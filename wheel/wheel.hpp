@@ -103,8 +103,10 @@ template <class Position> bool is_last_position(std::size_t k)
 /// holds the only handle on `values` (pass it by value or move it in), the elements walked past
 /// are let go: memory stays bounded however far the walk goes (one or two storage chunks, a few
 /// hundred KB of GMP integers; a walk over 10^7 values peaks at 4.5 MB for the whole process,
-/// against 473 MB when the caller keeps the values). The positions found are kept, as in every
-/// sequence. Fails with "divide by zero"
+/// against 473 MB when the caller keeps the values). An iterator of `values` is a handle too:
+/// while one lives, nothing is let go and it reads on. A reference to an element of `values`
+/// is not a handle: once `values` is moved in, such references end as the walk passes them.
+/// The positions found are kept, as in every sequence. Fails with "divide by zero"
 /// for a zero divisor when a position is requested and an element exists.
 template <class Position = Int>
 requires std::same_as<Position, Int> || std::integral<Position> Seq<Position> div_idx(Seq<Int> values, Int divisor)
