@@ -30,6 +30,7 @@ set(WHEEL_PUBLIC_HEADERS
   wheel/precomputed_wheel.hpp
   wheel/prime_wheel.hpp
   wheel/sequence.hpp
+  wheel/to_integer.hpp
   wheel/usable_memory.hpp
   wheel/wheel.hpp
 )
@@ -41,7 +42,7 @@ target_sources(wheel PUBLIC
   FILES ${PROJECT_BINARY_DIR}/include/wheel/version.hpp)
 
 # A project that builds wheelgen inside its own tree decides whether its install takes wheel too.
-option(WHEEL_INSTALL "Generate the install rules of wheelgen and the wheel library" ${WHEEL_TOP_LEVEL})
+option(WHEEL_INSTALL "Generate the install rules of wheelgen and the wheel library" ${PROJECT_IS_TOP_LEVEL})
 if(NOT WHEEL_INSTALL)
   return()
 endif()

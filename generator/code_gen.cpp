@@ -109,6 +109,8 @@ struct GapPairTexts {
     }
 };
 
+static_assert(rendering_tables_bytes == (1 << 16) * (sizeof(std::uint64_t) + sizeof(std::uint8_t)));
+
 const GapPairTexts& gap_pair_texts()
 {
     static const GapPairTexts texts;

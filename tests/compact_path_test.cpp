@@ -11,21 +11,42 @@
 #include "generator/table.hpp"
 #include "rendered_text.hpp"
 #include "wheel/detail/gap_sieve.hpp"
+#include "wheel/gmp_int64.hpp"
 
 using wheel::Int;
 
 namespace {
 
-std::string refusal(std::int32_t count, std::uint64_t memory_limit)
+using Limit = wheel::MemoryRoom::Limit;
+
+std::string refusal(std::int32_t count, std::uint64_t room, Limit binding = Limit::machine)
 {
-    return failure_text<wheel::Error>([&] { (void)wheel::prime_wheel(count, memory_limit); });
+    return failure_text<wheel::Error>([&] { (void)wheel::prime_wheel(count, {room, binding}); });
+}
+
+std::uint64_t need_of(std::uint64_t cycle_length)
+{
+    return *wheel::to_uint64(wheel::prime_wheel_memory(wheel::int_from(cycle_length)));
 }
 
 constexpr std::uint64_t gib = std::uint64_t{1} << 30;
-// Beside the fixed overhead: room for one turn of 90000 one-byte gaps, and room for one turn of
-// count 7 (92160 gaps and their chunk references) but not for five.
-constexpr std::uint64_t small_limit = wheel::fixed_memory_overhead + 90000;
-constexpr std::uint64_t one_turn_of_7 = wheel::fixed_memory_overhead + 5 * 92160 - 1;
+
+// The product of p - 1 over the first `count` primes, found by trial division.
+Int cycle_length_of_count(std::int32_t count)
+{
+    Int length = 1;
+    for (std::uint64_t n = 2; count > 0; ++n) {
+        bool prime = true;
+        for (std::uint64_t d = 2; d * d <= n; ++d) {
+            prime = prime && n % d != 0;
+        }
+        if (prime) {
+            length *= wheel::int_from(n - 1);
+            --count;
+        }
+    }
+    return length;
+}
 
 } // namespace
 
@@ -208,18 +229,54 @@ TEST(MemoryBound, RefusesAtOnceWhatCannotFit)
     EXPECT_EQ(refusal(2147483647, 24 * gib),
               "the count of base primes 2147483647 is too large: its gap cycle has more than 30656102400 gaps, "
               "which need more memory than this machine has");
-    EXPECT_EQ(refusal(7, small_limit), "the count of base primes 7 is too large: its gap cycle has 92160 gaps, "
-                                       "which need more memory than this machine has");
-    EXPECT_EQ(refusal(8, small_limit), "the count of base primes 8 is too large: its gap cycle has 1658880 gaps, "
-                                       "which need more memory than this machine has");
-    // A limit below the fixed overhead refuses every count, and still names its cycle length.
-    EXPECT_EQ(refusal(3, wheel::fixed_memory_overhead - 1),
-              "the count of base primes 3 is too large: its gap cycle has 8 gaps, which need more memory than this "
-              "machine has");
-    EXPECT_EQ(refusal(6, small_limit), "no failure");
-    // The turns after the first are held as references to it, so a count whose five turns would
-    // not fit as copies still runs.
-    EXPECT_EQ(refusal(7, one_turn_of_7), "no failure");
+    // Too little room for even the gap store's first block refuses every count, and still names
+    // its cycle length.
+    EXPECT_EQ(refusal(3, 256 << 10),
+              "the count of base primes 3 is too large: its gap cycle has 8 gaps, which need more "
+              "memory than this machine has");
+    // The room a count needs is where the bound changes its answer.
+    for (const std::int32_t count : {1, 7, 8, 9}) {
+        const std::uint64_t turn = wheel::to_uint64(cycle_length_of_count(count)).value();
+        EXPECT_EQ(refusal(count, need_of(turn)), "no failure") << count;
+        EXPECT_NE(refusal(count, need_of(turn) - 1), "no failure") << count;
+    }
+}
+
+TEST(MemoryBound, TheRefusalNamesTheLimitThatBinds)
+{
+    const struct {
+        Limit limit;
+        const char* words;
+    } limits[] = {
+        {Limit::machine, "this machine has"},
+        {Limit::address_space, "the address-space limit leaves"},
+        {Limit::data, "the data limit leaves"},
+        {Limit::control_group, "the memory limit of its control group leaves"},
+        {Limit::job_object, "the memory limit of its job object leaves"},
+    };
+    for (const auto& l : limits) {
+        EXPECT_EQ(refusal(9, 20'000'000, l.limit),
+                  std::string("the count of base primes 9 is too large: its gap cycle has 36495360 gaps, which need "
+                              "more memory than ") +
+                      l.words);
+    }
+}
+
+// The turns after the first are held as references to its chunks, so from count 8 on, where a
+// turn is whole chunks, a run needs about one byte per gap of one turn: at least one (every gap
+// of the turn is held) and not much more (references and tables per chunk of 4096 gaps, and a
+// few MB for the sieve, the rendering and the output).
+TEST(MemoryBound, AboutOneByteForEachGapOfOneTurn)
+{
+    for (std::int32_t count = 8; count <= 14; ++count) {
+        const std::uint64_t turn = wheel::to_uint64(cycle_length_of_count(count)).value();
+        const std::uint64_t need = need_of(turn);
+        EXPECT_GE(need, turn) << count;
+        EXPECT_LE(need, turn + turn / 10 + (std::uint64_t{3} << 20)) << count;
+    }
+    // Where a turn is not whole chunks, turns line up with chunks again after lcm(turn, 4096)
+    // gaps; count 7's 45 distinct chunks still fit the store's first 256 KiB block.
+    EXPECT_LE(need_of(92160), std::uint64_t{4} << 20);
 }
 
 // With no bound at all, count 15 passes the memory check (5 bytes for each of its 8.5e16 gaps is

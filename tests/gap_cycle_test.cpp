@@ -83,10 +83,11 @@ TEST(Rzn, GapsThatTheElementTypeCannotHoldAreRefused)
     EXPECT_EQ(rzn(Seq<Int>{Int(INT_MIN), Int(INT_MAX)})[0], Int(UINT_MAX)) << "GMP integers never overflow";
 }
 
-TEST(Rzn, SliceToTheLargestLengthDoesNotEndTheGaps)
+TEST(Rzn, AskingForEveryGapDoesNotEndTheGaps)
 {
-    // 100 elements stand in for an unbounded input: a slice "to the end" must reach its end,
-    // and the gaps must stay readable afterwards.
+    // 100 elements stand in for an unbounded input: asking for every gap there is (the largest
+    // extent) must reach their end, and the gaps must stay readable afterwards; a slice "to the
+    // end" is then the rest of them.
     const Seq<long> xs([](wheel::Sink<long>& out, std::size_t) {
         out.push(static_cast<long>(out.size() * out.size()));
         if (out.size() == 100) {
@@ -95,12 +96,15 @@ TEST(Rzn, SliceToTheLargestLengthDoesNotEndTheGaps)
     });
     const Seq<long> gaps = rzn(xs);
     EXPECT_EQ(gaps[3], 7);
+    EXPECT_EQ(gaps.extent(SIZE_MAX), 99U);
     const wheel::Slice<long> rest = gaps.slice(2, SIZE_MAX);
     EXPECT_EQ(rest.size(), 97U);
     EXPECT_EQ(rest[96], 197);
     EXPECT_EQ(gaps[10], 21);
     EXPECT_EQ(gaps.known_size(), 99U);
-    EXPECT_EQ(rzn(Seq<int>{1, 2, 4, 8}).slice(0, SIZE_MAX).to_vector(), (std::vector<int>{1, 2, 4}));
+    const Seq<int> short_gaps = rzn(Seq<int>{1, 2, 4, 8});
+    EXPECT_EQ(short_gaps.extent(SIZE_MAX), 3U);
+    EXPECT_EQ(short_gaps.slice(0, SIZE_MAX).to_vector(), (std::vector<int>{1, 2, 4}));
 }
 
 TEST(Rzn, ReadsOnlyTheElementsAGapNeeds)

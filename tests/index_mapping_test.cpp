@@ -319,6 +319,20 @@ TEST(DivIdx, LetsGoOfTheValuesItAloneHolds)
     EXPECT_EQ(values[0], start) << "still readable from the front";
 }
 
+TEST(DivIdx, AnIteratorOfTheMovedInValuesReadsOn)
+{
+    // An iterator is a handle on the values: while one lives the walk lets nothing go, so it
+    // reads the front (and on) after the walk has passed it by several storage chunks.
+    Seq<Int> values = wheel::nums(Int(1), {}); // 1, 2, 3, ...: value k + 1 at position k
+    const auto front = values.begin();
+    const auto later = values.iterator_at(5);
+    const Seq<Int> multiples = wheel::div_idx(std::move(values), Int(10000));
+    EXPECT_EQ(multiples[9], 99999); // 100000 = 10 * 10000
+    EXPECT_EQ(*front, 1);
+    EXPECT_EQ(*later, 6);
+    EXPECT_EQ(front[70000], 70001);
+}
+
 TEST(DivIdx, ZeroDivisorFailsOnlyWhenAnElementIsTested)
 {
     const Seq<Int> none = wheel::div_idx(Seq<Int>{}, Int(0));

@@ -162,6 +162,11 @@ TEST(FailureReport, TheLineGoesOutInOneWrite)
         {"/usr/bin/wheel\ngen", "wheel\\x0agen: the text\n"},
         {"\r\x1b[2J\x7f", "\\x0d\\x1b[2J\\x7f: the text\n"},
         {"\\\x01\x1f \x7e\x80\xff", "\\\\x01\\x1f \x7e\x80\xff: the text\n"}, // a backslash in front is no separator
+        {"\x1b]0;title\x07gen\r", "\\x1b]0;title\\x07gen\\x0d: the text\n"},
+        {"gen\x7f\t\x01\x1f", "gen\\x7f\\x09\\x01\\x1f: the text\n"},
+        // Everything else stays: printable ASCII, the backslash, non-ASCII bytes.
+        {"bin/g\xc3\xa9n \"~\x80\xff", "g\xc3\xa9n \"~\x80\xff: the text\n"},
+        {"\\x41", "\\x41: the text\n"},
     };
     for (const auto& c : cases) {
         FakeSystem system;

@@ -244,13 +244,13 @@ class GapSieve {
           store_(std::move(store)), next_byte_(first_number / layout_.span), previous_(first_number),
           value_limit_(value_limit)
     {
-        // Five turns of the wheel, about what a gap-cycle search reads, size the patterns.
+        // The turns of the wheel a gap-cycle search reads size the patterns.
         constexpr std::uint64_t cap = std::uint64_t{1} << 59;
         std::uint64_t turn = 1;
         for (const std::uint64_t p : base_primes) {
             turn = turn > cap / p ? cap : turn * p;
         }
-        patterns_ = make_patterns(base_primes, layout_, pattern_limit(turn / layout_.span * 5));
+        patterns_ = make_patterns(base_primes, layout_, pattern_limit(turn / layout_.span * turns_read));
     }
 
     // Sieves the next window and appends the complete chunks of gaps it yields.
