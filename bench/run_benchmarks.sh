@@ -1,18 +1,42 @@
 #!/usr/bin/env bash
+# bench/run_benchmarks.sh [--with-10] [--previous REV]
+#
 # Times whole wheelgen runs for counts 7 to 9 (and 10 with --with-10), standard output to
-# /dev/null, for this tree's binary and, in the same run, for the previous release's binary
-# built from its commit in a temporary worktree: wall time by hyperfine (medians), peak memory
-# by /usr/bin/time -v. Writes the table into BENCHMARKS.md between its generator markers, with
-# the machine's core count, its load and the date.
+# /dev/null, for this tree's binary and, in the same run, for the binary of REV built in a
+# temporary worktree: wall time by hyperfine (medians), peak memory by /usr/bin/time -v. REV is
+# the previous release, by default the last release tag (v*) reachable from HEAD; with no such
+# tag the script stops and asks for --previous. Writes the table into BENCHMARKS.md between its
+# generator markers, with the machine's core count, its load and the date.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/write_figures.sh
 
-previous=b89823d # the previous release: five turns of gaps held as copies
+usage() {
+  echo "usage: $0 [--with-10] [--previous REV]" >&2
+  exit 2
+}
 counts=(7 8 9)
-if [ "${1:-}" = "--with-10" ]; then
-  counts+=(10)
+previous=""
+options=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+  --with-10) counts+=(10) options+=("$1") ;;
+  --previous)
+    [ $# -ge 2 ] || usage
+    previous=$2 options+=("$1" "$2")
+    shift
+    ;;
+  *) usage ;;
+  esac
+  shift
+done
+if [ -z "$previous" ]; then
+  if ! previous=$(git describe --tags --abbrev=0 --match 'v*' 2>/dev/null); then
+    echo "$0: no release tag (v*) before HEAD; name the commit to compare with: --previous REV" >&2
+    exit 2
+  fi
 fi
+previous_commit=$(git rev-parse --short --verify "$previous^{commit}")
 
 scripts/install-deps.sh test # hyperfine, time and jq
 cmake --preset release >/dev/null
@@ -22,14 +46,12 @@ wheelgen=build/release/generator/wheelgen
 scratch=$(mktemp -d)
 json="$scratch/result.json"
 trap 'git worktree remove --force "$scratch/previous" >/dev/null 2>&1 || true; rm -rf "$scratch"' EXIT
-git worktree add --detach "$scratch/previous" "$previous" >/dev/null 2>&1
+git worktree add --detach "$scratch/previous" "$previous_commit" >/dev/null 2>&1
 cmake -S "$scratch/previous" -B "$scratch/build" -DCMAKE_BUILD_TYPE=Release -DWHEEL_BUILD_TESTS=OFF \
   -DWHEEL_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$scratch/build" --target wheelgen -j3 >/dev/null
 old_wheelgen="$scratch/build/generator/wheelgen"
 
-declare -A target_time=([7]="≤ 5 ms" [8]="≤ 20 ms" [9]="≤ 0.25 s" [10]="≤ 6 s")
-declare -A target_memory=([7]="≤ 10 MB" [8]="≤ 8 MB" [9]="≤ 50 MB" [10]="≤ 1.2 GB")
 # Gaps the search reads: five turns of the cycle, the product of p - 1 over the base primes.
 declare -A cycle=([7]=92160 [8]=1658880 [9]=36495360 [10]=1021870080)
 declare -A runs=([7]=30 [8]=30 [9]=10 [10]=5)
@@ -48,23 +70,23 @@ for count in "${counts[@]}"; do
   read -r old_time old_kb < <(measure "$old_wheelgen" "$count")
   read -r new_time new_kb < <(measure "$wheelgen" "$count")
   rows+=$(awk -v c="$count" -v g="${cycle[$count]}" -v ot="$old_time" -v okb="$old_kb" -v nt="$new_time" \
-    -v nkb="$new_kb" -v tt="${target_time[$count]}" -v tm="${target_memory[$count]}" '
+    -v nkb="$new_kb" '
     function t(s) { return s >= 1 ? sprintf("%.2f s", s) : sprintf("%.1f ms", s * 1000) }
     function m(kb) { return kb * 1024 >= 1e9 ? sprintf("%.2f GB", kb * 1024 / 1e9) : sprintf("%.1f MB", kb * 1024 / 1e6) }
     BEGIN {
-      printf "| %d | %s | %.2f | %s | %s | %.2f | %s | %s | %s |\n", c, t(ot), ot * 1e9 / (5 * g), m(okb),
-        t(nt), nt * 1e9 / (5 * g), m(nkb), tt, tm }')
+      printf "| %d | %s | %.2f | %s | %s | %.2f | %s |\n", c, t(ot), ot * 1e9 / (5 * g), m(okb),
+        t(nt), nt * 1e9 / (5 * g), m(nkb) }')
   rows+=$'\n'
 done
 load_after=$(cut -d' ' -f1 /proc/loadavg)
 
 table="Measured $(date -u +%Y-%m-%d) on $(nproc) cores ($(lscpu | awk -F': +' '/Model name/ {print $2; exit}')), \
-release build, \`bench/run_benchmarks.sh${1:+ $1}\`; standard output to /dev/null; medians of \
+release build, \`bench/run_benchmarks.sh${options[*]:+ ${options[*]}}\`; standard output to /dev/null; medians of \
 ${runs[7]} runs (${runs[9]} at count 9, ${runs[10]} at count 10); load average ${load_before} before, \
-${load_after} after. \"Previous\" is the binary of commit ${previous}, measured in the same run.
+${load_after} after. \"Previous\" is the binary of ${previous} (commit ${previous_commit}), measured in the same run.
 
-| count | previous: time | ns per gap read | peak memory | now: time | ns per gap read | peak memory | target time | target memory |
-|---|---|---|---|---|---|---|---|---|
+| count | previous: time | ns per gap read | peak memory | now: time | ns per gap read | peak memory |
+|---|---|---|---|---|---|---|
 ${rows}"
 
 write_figures generator "Generator" "$table"

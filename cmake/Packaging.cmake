@@ -2,7 +2,7 @@
 #   wheelgen_<version>_<arch>.deb      the tool and its manual page (component "runtime")
 #   libwheel-dev_<version>_<arch>.deb  the headers, library, CMake package and wheel.pc
 # Both take their version from project(). Left to the enclosing project when there is one.
-if(NOT WHEEL_TOP_LEVEL OR NOT WHEEL_INSTALL)
+if(NOT PROJECT_IS_TOP_LEVEL OR NOT WHEEL_INSTALL)
   return()
 endif()
 

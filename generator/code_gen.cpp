@@ -88,6 +88,8 @@ constexpr GapTexts gap_texts;
 // ",a,b" for every pair of gaps, in 8 bytes and a length: one lookup and one copy per two gaps.
 // At count 10 this halves the rendering, a fifth of the run; the 576 KiB tables are built on
 // first use, for long cycles only, where the gap pairs that occur are few and stay cached.
+// (16-byte records holding text and length together cost an index scaling more per pair and
+// rendered 10 % slower.)
 struct GapPairTexts {
     std::vector<std::uint64_t> text = std::vector<std::uint64_t>(1 << 16);
     std::vector<std::uint8_t> length = std::vector<std::uint8_t>(1 << 16);
@@ -107,6 +109,8 @@ struct GapPairTexts {
     }
 };
 
+static_assert(rendering_tables_bytes == (1 << 16) * (sizeof(std::uint64_t) + sizeof(std::uint8_t)));
+
 const GapPairTexts& gap_pair_texts()
 {
     static const GapPairTexts texts;
@@ -114,6 +118,40 @@ const GapPairTexts& gap_pair_texts()
 }
 
 constexpr std::size_t pairs_from = std::size_t{1} << 20; // gaps; below, building the tables costs more
+
+// Writes ",g" for each gap at `at` (4 bytes of room a gap) and returns the end of the text.
+char* render_singles(std::span<const std::uint8_t> gaps, char* at)
+{
+    for (const std::uint8_t gap : gaps) {
+        std::memcpy(at, gap_texts.text[gap].data(), 4);
+        at += gap_texts.length[gap];
+    }
+    return at;
+}
+
+// The same as render_singles, eight gaps per 64-bit load and two per table lookup: the pairs
+// come from the loaded word by a shift each, so the loop's loads are only those of the tables.
+// One turn of count 8: 0.34 ms instead of 0.38 ms with a 16-bit load per pair.
+char* render_pairs(std::span<const std::uint8_t> gaps, const GapPairTexts& pairs, char* at)
+{
+    const std::uint64_t* const text = pairs.text.data();
+    const std::uint8_t* const length = pairs.length.data();
+    std::size_t k = 0;
+    for (; k + 8 <= gaps.size(); k += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, gaps.data() + k, 8);
+        if constexpr (std::endian::native == std::endian::big) {
+            word = __builtin_bswap64(word);
+        }
+        for (int pair = 0; pair < 4; ++pair) {
+            const auto index = static_cast<std::uint16_t>(word);
+            std::memcpy(at, &text[index], 8);
+            at += length[index];
+            word >>= 16;
+        }
+    }
+    return render_singles(gaps.subspan(k), at);
+}
 
 } // namespace
 
@@ -147,25 +185,8 @@ void out_array(const wheel::Slice<std::uint8_t>& values, Output& out, Progress* 
         while (!run.empty()) {
             const std::size_t n = std::min({batch, run.size(), out.capacity() / 4});
             char* const start = out.room(4 * n).data();
-            char* at = start;
-            std::size_t k = 0;
-            if (pairs != nullptr) {
-                const std::uint64_t* const pair_text = pairs->text.data();
-                const std::uint8_t* const pair_length = pairs->length.data();
-                for (; k + 2 <= n; k += 2) {
-                    std::uint16_t pair = 0;
-                    std::memcpy(&pair, run.data() + k, 2);
-                    if constexpr (std::endian::native == std::endian::big) {
-                        pair = static_cast<std::uint16_t>(pair >> 8 | pair << 8);
-                    }
-                    std::memcpy(at, &pair_text[pair], 8);
-                    at += pair_length[pair];
-                }
-            }
-            for (const std::uint8_t gap : run.subspan(k, n - k)) {
-                std::memcpy(at, gap_texts.text[gap].data(), 4);
-                at += gap_texts.length[gap];
-            }
+            const std::span<const std::uint8_t> part = run.first(n);
+            char* const at = pairs != nullptr ? render_pairs(part, *pairs, start) : render_singles(part, start);
             out.commit(static_cast<std::size_t>(at - start));
             run = run.subspan(n);
         }

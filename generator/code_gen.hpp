@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -9,6 +10,10 @@
 #include "wheel/wheel.hpp"
 
 namespace wheelgen {
+
+/// The memory that code_gen takes beside `out`: the text tables of gap pairs that a long cycle
+/// is rendered with, 2^16 entries of 8 bytes and a length.
+inline constexpr std::size_t rendering_tables_bytes = (std::size_t{1} << 16) * 9;
 
 /// Writes the table source text of the wheel to out, in piece order: the namespace and class
 /// opening, the period, the base primes, the period sum, the first number and the closing.

@@ -1,5 +1,6 @@
 #include "generator/failure_report.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <new>
@@ -60,15 +61,26 @@ class Line {
     std::size_t used_ = 0;
 };
 
+char to_lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 } // namespace
 
-std::string_view program_name(std::string_view start_name)
+std::string_view program_name(std::string_view start_name, std::string_view suffix)
 {
-    const std::size_t separator = start_name.find_last_of("/\\");
-    if (separator == std::string_view::npos || separator == 0) {
-        return start_name;
+    std::string_view name = start_name;
+    const std::size_t separator = name.find_last_of("/\\");
+    if (separator != std::string_view::npos && separator != 0) {
+        name.remove_prefix(separator + 1);
     }
-    return start_name.substr(separator + 1);
+    // Windows matches file names in any case: WHEELGEN.EXE is the same program.
+    if (name.size() > suffix.size() && !suffix.empty() &&
+        std::ranges::equal(name.substr(name.size() - suffix.size()), suffix, {}, to_lower, to_lower)) {
+        name.remove_suffix(suffix.size());
+    }
+    return name;
 }
 
 std::string_view report_text(const std::exception& failure)

@@ -12,7 +12,7 @@ namespace {
 
 // GMP's allocation functions must not return on failure: GMP is C code, and a thrown
 // std::bad_alloc or a longjmp through it leaves its integers inconsistent, so they cannot
-// carry the failure to main. The hook therefore writes the same report that main would and
+// carry the failure to the run's one report. The hook therefore writes that same report and
 // ends the process here; _Exit skips the destructors of integers that GMP may have left
 // half-made. GMP's function pointers take no context, so the start name is recorded once.
 std::string_view recorded_start_name = "wheelgen";

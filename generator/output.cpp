@@ -41,10 +41,16 @@ void finish_output(Output& out, int fd, const Posix& posix)
 }
 
 Output::Output(Destination destination, std::size_t capacity)
-    : destination_(std::move(destination)),
-      buffer_(std::make_unique_for_overwrite<char[]>(std::max(capacity, min_capacity))),
-      capacity_(std::max(capacity, min_capacity))
+    : destination_(std::move(destination)), capacity_(std::max(capacity, min_capacity))
 {
+}
+
+char* Output::buffer()
+{
+    if (!buffer_) {
+        buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    }
+    return buffer_.get();
 }
 
 void Output::write(std::string_view text)
@@ -54,7 +60,7 @@ void Output::write(std::string_view text)
             flush();
         }
         const std::size_t n = std::min(text.size(), capacity_ - used_);
-        std::copy_n(text.data(), n, buffer_.get() + used_);
+        std::copy_n(text.data(), n, buffer() + used_);
         used_ += n;
         text.remove_prefix(n);
     }
@@ -65,7 +71,7 @@ std::span<char> Output::room(std::size_t n)
     if (capacity_ - used_ < n) {
         flush();
     }
-    return {buffer_.get() + used_, capacity_ - used_};
+    return {buffer() + used_, capacity_ - used_};
 }
 
 void Output::flush()

@@ -22,8 +22,11 @@ class Output {
 
     /// The smallest buffer; a smaller capacity asked for is raised to it.
     static constexpr std::size_t min_capacity = 64;
+    static constexpr std::size_t default_capacity = std::size_t{1} << 20;
 
-    explicit Output(Destination destination, std::size_t capacity = std::size_t{1} << 20);
+    /// The buffer is allocated at the first write, so that it is counted with the memory of the
+    /// work before it, and a run refused for memory never takes it.
+    explicit Output(Destination destination, std::size_t capacity = default_capacity);
 
     /// Appends text, handing full buffers to the destination.
     void write(std::string_view text);
@@ -40,6 +43,8 @@ class Output {
 
   private:
     Destination destination_;
+    char* buffer();
+
     std::unique_ptr<char[]> buffer_; // not zeroed: pages are touched only as text fills them
     std::size_t capacity_;
     std::size_t used_ = 0;

@@ -1,48 +1,39 @@
 #include "generator/posix.hpp"
 
-#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
+
+#include <csignal>
 
 namespace wheelgen {
 
-namespace {
-
-// Waits until fd takes more bytes. Returns 0, or the errno of a failed poll. A descriptor in
-// error or hung up also counts as ready: the next write then reports why.
-int wait_writable(int fd, const Posix& posix)
+std::ptrdiff_t system_calls::write(int fd, const void* data, std::size_t size)
 {
-    pollfd entry{fd, POLLOUT, 0};
-    while (posix.poll(&entry, 1, -1) < 0) {
-        if (errno != EINTR) {
-            return errno;
-        }
-    }
-    return 0;
+    return ::write(fd, data, size);
 }
 
-} // namespace
-
-int write_all(int fd, std::string_view text, const Posix& posix)
+int system_calls::wait_writable(int fd)
 {
-    while (!text.empty()) {
-        const ssize_t written = posix.write(fd, text.data(), text.size());
-        if (written >= 0) {
-            text.remove_prefix(static_cast<std::size_t>(written));
-            continue;
-        }
-        const int error = errno;
-        if (error == EINTR) {
-            continue;
-        }
-        // A parent may hand over a non-blocking pipe; a full one is no failure of the run.
-        if (error == EAGAIN || error == EWOULDBLOCK) {
-            if (const int poll_error = wait_writable(fd, posix); poll_error != 0) {
-                return poll_error;
-            }
-            continue;
-        }
-        return error;
-    }
-    return 0;
+    pollfd entry{fd, POLLOUT, 0};
+    return ::poll(&entry, 1, -1) < 0 ? -1 : 0;
+}
+
+int system_calls::close(int fd)
+{
+    return ::close(fd);
+}
+
+void prepare_standard_streams()
+{
+    // Ignored, a closed pipe and a file-size limit make the write fail with EPIPE or EFBIG,
+    // which the failure report then names.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+std::string_view executable_suffix()
+{
+    return {};
 }
 
 } // namespace wheelgen

@@ -1,26 +1,46 @@
 #pragma once
 
-#include <poll.h>
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <functional>
 #include <string_view>
 
 namespace wheelgen {
 
+// The system's own calls of the write path, in posix.cpp or windows.cpp (chosen by the build).
+// They follow the POSIX conventions on both: -1 and errno on failure.
+namespace system_calls {
+
+/// Writes up to size bytes of data to fd; returns the bytes written.
+std::ptrdiff_t write(int fd, const void* data, std::size_t size);
+
+/// Waits once until fd, which reported EAGAIN, takes more bytes; returns 0.
+int wait_writable(int fd);
+
+/// Closes fd; returns 0.
+int close(int fd);
+
+} // namespace system_calls
+
 /// The system calls of the write path, the system's own by default. Tests put fakes in their
 /// place to make a call fail, stop short or be interrupted, which a machine rarely does on demand.
 struct Posix {
-    std::function<ssize_t(int, const void*, std::size_t)> write = ::write;
-    std::function<int(pollfd*, nfds_t, int)> poll = ::poll;
-    std::function<int(int)> close = ::close;
+    std::function<std::ptrdiff_t(int, const void*, std::size_t)> write = system_calls::write;
+    std::function<int(int)> wait_writable = system_calls::wait_writable;
+    std::function<int(int)> close = system_calls::close;
 };
 
 /// Writes all of `text` to fd, going on after a short write or an interrupted call, and waiting
-/// (poll) while a non-blocking fd is full. Returns 0, or the errno of the call that failed.
+/// while a non-blocking fd is full. Returns 0, or the errno of the call that failed.
 /// Allocates nothing.
 int write_all(int fd, std::string_view text, const Posix& posix = {});
+
+/// Sets up standard output and standard error before the first write, so that a failed write
+/// comes back as an error (no SIGPIPE or SIGXFSZ ends the process) and every byte goes out
+/// unchanged (no line-feed translation).
+void prepare_standard_streams();
+
+/// Returns the suffix that the system's executables carry and a program name leaves out:
+/// ".exe" on Windows, none on POSIX.
+std::string_view executable_suffix();
 
 } // namespace wheelgen

@@ -35,7 +35,7 @@ int run(std::string_view start_name, std::span<const std::string_view> args, con
         const std::int32_t count = read_count(args);
         Output out(Output::to_fd(STDOUT_FILENO, posix));
         Progress progress(STDERR_FILENO, STDOUT_FILENO, posix);
-        const WheelTable table = wheel_table(count, wheel::usable_memory(), &progress);
+        const WheelTable table = wheel_table(count, wheel::memory_room(), &progress);
         code_gen(table, out, &progress);
         out.write("\n");
         finish_output(out, STDOUT_FILENO, posix);

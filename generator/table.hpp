@@ -20,8 +20,9 @@ struct WheelTable {
 };
 
 /// Returns the wheel of the first `count` primes by the library's compact path (wheel::prime_wheel),
-/// bounded by `memory_limit`, with the search shown on `progress`; throws its wheel::Error.
-WheelTable wheel_table(std::int32_t count, std::uint64_t memory_limit, Progress* progress = nullptr);
+/// bounded by `room` less what the run takes after the search (the output buffer and the
+/// rendering tables), with the search shown on `progress`; throws its wheel::Error.
+WheelTable wheel_table(std::int32_t count, const wheel::MemoryRoom& room, Progress* progress = nullptr);
 
 /// Returns the same wheel on exact integers throughout: the gap cycle of
 /// rzn(nums(first number, base primes)). About 100 bytes and a microsecond per gap.

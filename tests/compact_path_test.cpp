@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "failure_text.hpp"
@@ -10,21 +11,42 @@
 #include "generator/table.hpp"
 #include "rendered_text.hpp"
 #include "wheel/detail/gap_sieve.hpp"
+#include "wheel/gmp_int64.hpp"
 
 using wheel::Int;
 
 namespace {
 
-std::string refusal(std::int32_t count, std::uint64_t memory_limit)
+using Limit = wheel::MemoryRoom::Limit;
+
+std::string refusal(std::int32_t count, std::uint64_t room, Limit binding = Limit::machine)
 {
-    return failure_text<wheel::Error>([&] { (void)wheel::prime_wheel(count, memory_limit); });
+    return failure_text<wheel::Error>([&] { (void)wheel::prime_wheel(count, {room, binding}); });
+}
+
+std::uint64_t need_of(std::uint64_t cycle_length)
+{
+    return *wheel::to_uint64(wheel::prime_wheel_memory(wheel::int_from(cycle_length)));
 }
 
 constexpr std::uint64_t gib = std::uint64_t{1} << 30;
-// Beside the fixed overhead: room for one turn of 90000 one-byte gaps, and room for one turn of
-// count 7 (92160 gaps and their chunk references) but not for five.
-constexpr std::uint64_t small_limit = wheel::fixed_memory_overhead + 90000;
-constexpr std::uint64_t one_turn_of_7 = wheel::fixed_memory_overhead + 5 * 92160 - 1;
+
+// The product of p - 1 over the first `count` primes, found by trial division.
+Int cycle_length_of_count(std::int32_t count)
+{
+    Int length = 1;
+    for (std::uint64_t n = 2; count > 0; ++n) {
+        bool prime = true;
+        for (std::uint64_t d = 2; d * d <= n; ++d) {
+            prime = prime && n % d != 0;
+        }
+        if (prime) {
+            length *= wheel::int_from(n - 1);
+            --count;
+        }
+    }
+    return length;
+}
 
 } // namespace
 
@@ -101,15 +123,59 @@ TEST(CompactPath, SievedGapsMatchTheFilteredCandidates)
         {{2, 3, 5, 7, 11, 13}, 524287},
         {{2, 13}, 1},
         {{2, 3, 5, 7, 11}, 65537},
+        // Starts on the last candidate of a sieve byte (30 numbers a byte: residue 29).
+        {{2, 3, 5}, 29},
+        {{2, 3, 5, 7, 11, 13, 17, 19, 23}, 29},
+        {{2, 3, 5, 7, 11, 13}, 59},
     };
     for (const Case& c : cases) {
-        std::vector<Int> divisors(c.primes.begin(), c.primes.end());
-        const wheel::Seq<Int> expected = wheel::rzn(wheel::nums(Int(c.first_number), divisors));
+        std::vector<Int> divisors;
+        for (const std::uint64_t p : c.primes) {
+            divisors.push_back(wheel::int_from(p));
+        }
+        const wheel::Seq<Int> expected = wheel::rzn(wheel::nums(wheel::int_from(c.first_number), divisors));
         const wheel::Seq<std::uint8_t> gaps = wheel::sieved_gaps(c.primes, c.first_number, std::uint64_t{1} << 63);
         for (std::size_t i = 0; i < 300000; ++i) {
             ASSERT_EQ(Int(gaps[i]), expected[i]) << "gap " << i << " from " << c.first_number;
         }
     }
+}
+
+namespace {
+
+// The primes up to `last`, by trial division.
+std::vector<std::uint64_t> primes_up_to(std::uint64_t last)
+{
+    std::vector<std::uint64_t> primes;
+    for (std::uint64_t n = 2; n <= last; ++n) {
+        if (std::none_of(primes.begin(), primes.end(), [n](std::uint64_t p) { return n % p == 0; })) {
+            primes.push_back(n);
+        }
+    }
+    return primes;
+}
+
+} // namespace
+
+TEST(CompactPath, LongGapsAcrossEmptySieveBytes)
+{
+    // Sieving the primes up to 241 from 1 leaves no candidate from 2 to 250, so the gap into 251
+    // (250) follows seven sieve bytes without candidates and opens a run of bytes that all hold
+    // one. Expected: the candidates listed by trial division.
+    const std::vector<std::uint64_t> primes = primes_up_to(241);
+    const wheel::Seq<std::uint8_t> gaps = wheel::sieved_gaps(primes, 1, std::uint64_t{1} << 63);
+    std::uint64_t previous = 1;
+    std::size_t i = 0;
+    for (std::uint64_t n = 2; i < 5000; ++n) {
+        if (std::all_of(primes.begin(), primes.end(), [n](std::uint64_t p) { return n % p != 0; })) {
+            ASSERT_EQ(gaps[i], n - previous) << "gap " << i;
+            previous = n;
+            ++i;
+        }
+    }
+    // Up to 251 the next candidate after 1 is 257: a gap of 256 has no byte to hold it.
+    const wheel::Seq<std::uint8_t> too_long = wheel::sieved_gaps(primes_up_to(251), 1, std::uint64_t{1} << 63);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)too_long[0]; }), "a gap of the wheel exceeds 255");
 }
 
 TEST(CompactPath, RefusesToOutgrowItsIntegers)
@@ -166,18 +232,54 @@ TEST(MemoryBound, RefusesAtOnceWhatCannotFit)
     EXPECT_EQ(refusal(2147483647, 24 * gib),
               "the count of base primes 2147483647 is too large: its gap cycle has more than 30656102400 gaps, "
               "which need more memory than this machine has");
-    EXPECT_EQ(refusal(7, small_limit), "the count of base primes 7 is too large: its gap cycle has 92160 gaps, "
-                                       "which need more memory than this machine has");
-    EXPECT_EQ(refusal(8, small_limit), "the count of base primes 8 is too large: its gap cycle has 1658880 gaps, "
-                                       "which need more memory than this machine has");
-    // A limit below the fixed overhead refuses every count, and still names its cycle length.
-    EXPECT_EQ(refusal(3, wheel::fixed_memory_overhead - 1),
-              "the count of base primes 3 is too large: its gap cycle has 8 gaps, which need more memory than this "
-              "machine has");
-    EXPECT_EQ(refusal(6, small_limit), "no failure");
-    // The turns after the first are held as references to it, so a count whose five turns would
-    // not fit as copies still runs.
-    EXPECT_EQ(refusal(7, one_turn_of_7), "no failure");
+    // Too little room for even the gap store's first block refuses every count, and still names
+    // its cycle length.
+    EXPECT_EQ(refusal(3, 256 << 10),
+              "the count of base primes 3 is too large: its gap cycle has 8 gaps, which need more "
+              "memory than this machine has");
+    // The room a count needs is where the bound changes its answer.
+    for (const std::int32_t count : {1, 7, 8, 9}) {
+        const std::uint64_t turn = wheel::to_uint64(cycle_length_of_count(count)).value();
+        EXPECT_EQ(refusal(count, need_of(turn)), "no failure") << count;
+        EXPECT_NE(refusal(count, need_of(turn) - 1), "no failure") << count;
+    }
+}
+
+TEST(MemoryBound, TheRefusalNamesTheLimitThatBinds)
+{
+    const struct {
+        Limit limit;
+        const char* words;
+    } limits[] = {
+        {Limit::machine, "this machine has"},
+        {Limit::address_space, "the address-space limit leaves"},
+        {Limit::data, "the data limit leaves"},
+        {Limit::control_group, "the memory limit of its control group leaves"},
+        {Limit::job_object, "the memory limit of its job object leaves"},
+    };
+    for (const auto& l : limits) {
+        EXPECT_EQ(refusal(9, 20'000'000, l.limit),
+                  std::string("the count of base primes 9 is too large: its gap cycle has 36495360 gaps, which need "
+                              "more memory than ") +
+                      l.words);
+    }
+}
+
+// The turns after the first are held as references to its chunks, so from count 8 on, where a
+// turn is whole chunks, a run needs about one byte per gap of one turn: at least one (every gap
+// of the turn is held) and not much more (references and tables per chunk of 4096 gaps, and a
+// few MB for the sieve, the rendering and the output).
+TEST(MemoryBound, AboutOneByteForEachGapOfOneTurn)
+{
+    for (std::int32_t count = 8; count <= 14; ++count) {
+        const std::uint64_t turn = wheel::to_uint64(cycle_length_of_count(count)).value();
+        const std::uint64_t need = need_of(turn);
+        EXPECT_GE(need, turn) << count;
+        EXPECT_LE(need, turn + turn / 10 + (std::uint64_t{3} << 20)) << count;
+    }
+    // Where a turn is not whole chunks, turns line up with chunks again after lcm(turn, 4096)
+    // gaps; count 7's 45 distinct chunks still fit the store's first 256 KiB block.
+    EXPECT_LE(need_of(92160), std::uint64_t{4} << 20);
 }
 
 // With no bound at all, count 15 passes the memory check (5 bytes for each of its 8.5e16 gaps is

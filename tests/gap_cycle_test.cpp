@@ -72,7 +72,7 @@ TEST(Rzn, GapsThatTheElementTypeCannotHoldAreRefused)
         EXPECT_EQ(text, c.failure.empty() ? "no failure" : c.failure) << c.values.front();
     }
     EXPECT_EQ(failure_text<wheel::Error>([] {
-                  (void)rzn(Seq<long>{LONG_MAX, LONG_MIN})[0];
+                  (void)rzn(Seq<std::int64_t>{INT64_MAX, INT64_MIN})[0];
               }),
               "gap 0 of the sequence, -9223372036854775808 - 9223372036854775807, does not fit its element type");
     EXPECT_EQ(failure_text<wheel::Error>([] {
@@ -83,10 +83,11 @@ TEST(Rzn, GapsThatTheElementTypeCannotHoldAreRefused)
     EXPECT_EQ(rzn(Seq<Int>{Int(INT_MIN), Int(INT_MAX)})[0], Int(UINT_MAX)) << "GMP integers never overflow";
 }
 
-TEST(Rzn, SliceToTheLargestLengthDoesNotEndTheGaps)
+TEST(Rzn, AskingForEveryGapDoesNotEndTheGaps)
 {
-    // 100 elements stand in for an unbounded input: a slice "to the end" must reach its end,
-    // and the gaps must stay readable afterwards.
+    // 100 elements stand in for an unbounded input: asking for every gap there is (the largest
+    // extent) must reach their end, and the gaps must stay readable afterwards; a slice "to the
+    // end" is then the rest of them.
     const Seq<long> xs([](wheel::Sink<long>& out, std::size_t) {
         out.push(static_cast<long>(out.size() * out.size()));
         if (out.size() == 100) {
@@ -95,12 +96,15 @@ TEST(Rzn, SliceToTheLargestLengthDoesNotEndTheGaps)
     });
     const Seq<long> gaps = rzn(xs);
     EXPECT_EQ(gaps[3], 7);
+    EXPECT_EQ(gaps.extent(SIZE_MAX), 99U);
     const wheel::Slice<long> rest = gaps.slice(2, SIZE_MAX);
     EXPECT_EQ(rest.size(), 97U);
     EXPECT_EQ(rest[96], 197);
     EXPECT_EQ(gaps[10], 21);
     EXPECT_EQ(gaps.known_size(), 99U);
-    EXPECT_EQ(rzn(Seq<int>{1, 2, 4, 8}).slice(0, SIZE_MAX).to_vector(), (std::vector<int>{1, 2, 4}));
+    const Seq<int> short_gaps = rzn(Seq<int>{1, 2, 4, 8});
+    EXPECT_EQ(short_gaps.extent(SIZE_MAX), 3U);
+    EXPECT_EQ(short_gaps.slice(0, SIZE_MAX).to_vector(), (std::vector<int>{1, 2, 4}));
 }
 
 TEST(Rzn, ReadsOnlyTheElementsAGapNeeds)
@@ -165,32 +169,45 @@ template <class T> std::vector<T> naive_period(const std::vector<T>& xs)
 
 } // namespace
 
-TEST(GetPeriod, EveryTrialOfTheScreenedBlocksIsTried)
+// From trial 128 on the search screens blocks of 64 trials at once; a period at any offset
+// within a block, or just past one, must be found, also where the elements a block screens
+// cross the edge of a storage chunk (4096 bytes, 4096 elements of 8 bytes). The turns are random
+// values, or random bits, where many trials pass the screen and fail later: no wheel's gaps,
+// whose periods are all multiples of 8 beyond the first three.
+template <class T> void expect_screened_search_finds_every_period()
 {
-    // From trial 128 on the search screens blocks of 64 trials at once; a period at any offset
-    // within a block, or just past one, must be found. The turns are random bytes, or random
-    // bits, where many trials pass the screen and fail later: no wheel's gaps, whose periods
-    // are all multiples of 8 beyond the first three.
+    std::vector<std::size_t> periods;
+    for (std::size_t period = 127; period <= 300; ++period) {
+        periods.push_back(period);
+    }
+    for (std::size_t period = 4020; period <= 4110; ++period) {
+        periods.push_back(period);
+    }
     std::mt19937 rng(12);
     for (const unsigned alphabet : {256U, 2U}) {
-        for (std::size_t period = 127; period <= 300; ++period) {
-            std::vector<std::uint8_t> turn(period);
-            for (std::uint8_t& x : turn) {
-                x = static_cast<std::uint8_t>(rng() % alphabet);
+        for (const std::size_t period : periods) {
+            std::vector<T> turn(period);
+            for (T& x : turn) {
+                x = static_cast<T>(rng() % alphabet);
             }
-            std::vector<std::uint8_t> xs;
+            std::vector<T> xs;
             for (std::size_t k = 0; k < 7; ++k) {
                 xs.insert(xs.end(), turn.begin(), turn.end());
             }
-            const std::vector<std::uint8_t> expected = naive_period(xs);
+            const std::vector<T> expected = naive_period(xs);
             // An unbounded sequence, so that only a correct search can end.
-            const Seq<std::uint8_t> repeating(
-                [turn](wheel::Sink<std::uint8_t>& out, std::size_t) { out.push(turn[out.size() % turn.size()]); });
+            const Seq<T> repeating(
+                [turn](wheel::Sink<T>& out, std::size_t) { out.push(turn[out.size() % turn.size()]); });
             ASSERT_EQ(wheel::get_period(repeating).to_vector(), expected) << "period " << period << " of " << alphabet;
-            ASSERT_EQ(wheel::get_period(Seq<std::uint8_t>(xs)).to_vector(), expected)
-                << "period " << period << " of " << alphabet;
+            ASSERT_EQ(wheel::get_period(Seq<T>(xs)).to_vector(), expected) << "period " << period << " of " << alphabet;
         }
     }
+}
+
+TEST(GetPeriod, EveryTrialOfTheScreenedBlocksIsTried)
+{
+    expect_screened_search_finds_every_period<std::uint8_t>();
+    expect_screened_search_finds_every_period<std::int64_t>();
 }
 
 TEST(GetPeriod, FiniteSequenceThatNeverRepeatsFails)

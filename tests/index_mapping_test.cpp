@@ -252,7 +252,7 @@ TEST(DivIdx, UnboundedWheel)
 TEST(DivIdx, WalksOnlyAsFarAsAsked)
 {
     // The naturals 1, 2, 3, ...; the third multiple of 5 is element 14.
-    const Seq<Int> naturals([](wheel::Sink<Int>& out, std::size_t) { out.push(Int(out.size() + 1)); });
+    const Seq<Int> naturals([](wheel::Sink<Int>& out, std::size_t) { out.push(wheel::int_from(out.size() + 1)); });
     const Seq<Int> d = wheel::div_idx(naturals, Int(5));
     EXPECT_EQ(naturals.produced(), 0U);
     EXPECT_EQ(d[2], 14);
@@ -317,6 +317,20 @@ TEST(DivIdx, LetsGoOfTheValuesItAloneHolds)
     EXPECT_GE(values.produced(), static_cast<std::size_t>(walked * 9 / 10));
     EXPECT_GT(GmpBlocks::live() - before - kept_alone, walked * 9 / 10);
     EXPECT_EQ(values[0], start) << "still readable from the front";
+}
+
+TEST(DivIdx, AnIteratorOfTheMovedInValuesReadsOn)
+{
+    // An iterator is a handle on the values: while one lives the walk lets nothing go, so it
+    // reads the front (and on) after the walk has passed it by several storage chunks.
+    Seq<Int> values = wheel::nums(Int(1), {}); // 1, 2, 3, ...: value k + 1 at position k
+    const auto front = values.begin();
+    const auto later = values.iterator_at(5);
+    const Seq<Int> multiples = wheel::div_idx(std::move(values), Int(10000));
+    EXPECT_EQ(multiples[9], 99999); // 100000 = 10 * 10000
+    EXPECT_EQ(*front, 1);
+    EXPECT_EQ(*later, 6);
+    EXPECT_EQ(front[70000], 70001);
 }
 
 TEST(DivIdx, ZeroDivisorFailsOnlyWhenAnElementIsTested)

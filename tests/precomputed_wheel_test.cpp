@@ -157,6 +157,17 @@ TEST(PrecomputedWheel, MovedFromWheelRefusesToMap)
     EXPECT_EQ(source.find_idx_by_num(Int(49)), 12) << "assigned to again, it works again";
 }
 
+TEST(PrecomputedWheel, MovedIntoItselfKeepsItsTables)
+{
+    PrecomputedWheel w(std::vector<Int>{4, 2, 4, 2, 4, 6, 2, 6}, Int(7));
+    PrecomputedWheel& same = w;
+    w = std::move(same);
+    // NOLINTNEXTLINE(bugprone-use-after-move,clang-analyzer-cplusplus.Move): a self-move leaves w as it was
+    EXPECT_EQ(w.find_num_by_idx(Int(16)), 67);
+    EXPECT_EQ(w.find_idx_by_num(Int(49)), 12);
+    EXPECT_EQ(w.table_bytes(), 30 + 8 * sizeof(std::uint64_t));
+}
+
 TEST(PrecomputedWheel, RefusesWhatItCannotHold)
 {
     EXPECT_EQ(failure_text<wheel::Error>([] { PrecomputedWheel(std::vector<Int>{}, Int(7)); }), "empty sequence");
@@ -175,13 +186,19 @@ TEST(PrecomputedWheel, RefusesWhatItCannotHold)
               "gap 2 of the cycle is not positive: 0");
     EXPECT_EQ(failure_text<wheel::Error>([] { PrecomputedWheel(std::vector<std::uint8_t>{}, Int(7)); }),
               "empty sequence");
-    // The 2-3-5 wheel takes 30 one-byte entries and 8 words of prefix sums.
+    // The 2-3-5 wheel takes 30 one-byte entries and 8 prefix sums of 64 bits.
     const std::vector<Int> cycle{4, 2, 4, 2, 4, 6, 2, 6};
-    const std::size_t bytes = 30 + 8 * sizeof(unsigned long);
+    const std::size_t bytes = 30 + 8 * 8;
     EXPECT_EQ(PrecomputedWheel(cycle, Int(7), bytes).table_bytes(), bytes);
     EXPECT_EQ(failure_text<wheel::Error>([&] { PrecomputedWheel(cycle, Int(7), bytes - 1); }),
               "a precomputed wheel of period sum 30 needs " + std::to_string(bytes) +
                   " bytes, more than the limit of " + std::to_string(bytes - 1) + " bytes");
+    // Under a limit of everything, a table longer than any vector may be is refused as one that
+    // could not be allocated, before any allocation.
+    const Int two_63 = Int(1) << 63;
+    EXPECT_EQ(failure_text<wheel::Error>([&] { PrecomputedWheel(std::vector<Int>{two_63}, Int(7), SIZE_MAX); }),
+              "a precomputed wheel of period sum " + two_63.get_str() + " needs " + Int(two_63 + 8).get_str() +
+                  " bytes, which could not be allocated");
     // A sum beyond any machine's memory is refused by the default limit before allocating.
     const std::string refusal =
         failure_text<wheel::Error>([] { PrecomputedWheel(std::vector<Int>{power_of_ten(30)}, Int(7)); });

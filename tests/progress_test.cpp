@@ -28,7 +28,7 @@ const std::string drawn = "\rsearching the gap cycle  50.0%\x1b[K\r\x1b[K";
 // The real write, interrupted once and then cut short once, as a signal and a busy terminal do.
 wheelgen::Posix interrupted_writes()
 {
-    return {.write = [calls = 0](int fd, const void* data, std::size_t size) mutable -> ssize_t {
+    return {.write = [calls = 0](int fd, const void* data, std::size_t size) mutable -> std::ptrdiff_t {
         ++calls;
         if (calls == 1) {
             errno = EINTR;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ranges>
 #include <string>
 #include <vector>
@@ -100,17 +102,6 @@ TEST(Sequence, ProducerMayEndAfterABatch)
     EXPECT_EQ(xs.known_size(), 3U);
 }
 
-TEST(Sequence, WorksWithRangeAdaptors)
-{
-    int calls = 0;
-    std::vector<int> evens;
-    for (const int x :
-         counted_naturals(calls) | std::views::filter([](int v) { return v % 2 == 0; }) | std::views::take(4)) {
-        evens.push_back(x);
-    }
-    EXPECT_EQ(evens, (std::vector<int>{0, 2, 4, 6}));
-}
-
 TEST(Sequence, FailureWhileProducingKeepsWhatWasProduced)
 {
     const Seq<int> xs([](Sink<int>& out, std::size_t) {
@@ -180,6 +171,142 @@ TEST(Slice, ViewsWhatItNamesOrRefuses)
                   "a slice reaches past the end of its sequence")
             << c.offset << " " << c.length;
     }
+}
+
+TEST(Slice, IndexingIsCheckedAgainstTheSlicesOwnLength)
+{
+    // Elements 2 and 3 of {1, 2, 3, 4, 5}: every index from 2 on is outside the slice, though
+    // the sequence has elements there.
+    const Seq<int> xs{1, 2, 3, 4, 5};
+    const wheel::Slice<int> middle = xs.slice(1, 2);
+    EXPECT_EQ(middle[0], 2);
+    EXPECT_EQ(middle[1], 3);
+    for (const std::size_t i : {std::size_t{2}, std::size_t{3}, std::size_t{4}, std::size_t{5}, SIZE_MAX}) {
+        EXPECT_EQ(failure_text<wheel::Error>([&] { (void)middle[i]; }), "a slice was read beyond its end") << i;
+    }
+    EXPECT_EQ(failure_text<wheel::Error>([] { (void)wheel::Slice<int>()[0]; }), "a slice was read beyond its end");
+}
+
+TEST(Slice, IsARandomAccessSizedRange)
+{
+    using S = wheel::Slice<int>;
+    static_assert(std::ranges::random_access_range<S> && std::ranges::sized_range<S> && std::ranges::common_range<S> &&
+                  std::ranges::view<S>);
+    static_assert(std::ranges::random_access_range<Seq<int>>);
+
+    int calls = 0;
+    const Seq<int> naturals = counted_naturals(calls);
+    const wheel::Slice<int> part = naturals.slice(10, 90); // 10 .. 99
+    EXPECT_EQ(part.end() - part.begin(), 90);
+    EXPECT_EQ(std::ranges::size(part), 90U);
+    EXPECT_EQ(part.begin()[89], 99);
+    EXPECT_EQ(*(part.end() - 1), 99);
+    EXPECT_EQ(*(2 + part.begin() + 40 - 2), 50);
+    EXPECT_EQ(*std::ranges::lower_bound(part, 73), 73);
+    EXPECT_TRUE(std::ranges::binary_search(part, 42));
+    EXPECT_FALSE(std::ranges::binary_search(part, 100));
+    const std::vector<int> backwards(std::make_reverse_iterator(part.end()),
+                                     std::make_reverse_iterator(part.end() - 3));
+    EXPECT_EQ(backwards, (std::vector<int>{99, 98, 97}));
+    EXPECT_LT(part.begin(), part.end());
+    EXPECT_EQ(std::ranges::next(part.begin(), 5) - part.begin(), 5);
+    EXPECT_EQ(part.begin() - part.end(), -90);
+}
+
+TEST(Sequence, IteratorsKeepTheirElementsAlive)
+{
+    // Iterators of temporaries: the sequence and the slice are gone at the end of each line.
+    auto it = wheel::nums(wheel::Int(11), {2, 3, 5, 7}).begin();
+    EXPECT_EQ(*it, 11); // the numbers from 11 that 2, 3, 5 and 7 leave: 11, 13, 17, 19, 23, ...
+    EXPECT_EQ(it[4], 23);
+    EXPECT_EQ(*++it, 13);
+    const auto slice_begin = Seq<int>{5, 6, 7, 8}.slice(1, 2).begin(); // views 6, 7
+    EXPECT_EQ(*slice_begin, 6);
+    EXPECT_EQ(slice_begin[1], 7);
+    EXPECT_EQ((Seq<int>{5, 6, 7, 8}.slice(1, 2).end()[-1]), 7);
+
+    // The storage lives exactly as long as its last iterator: elements share one token.
+    const auto token = std::make_shared<int>(0);
+    std::optional<Seq<std::shared_ptr<int>>::iterator> last;
+    {
+        const Seq<std::shared_ptr<int>> xs({token, token, token});
+        last = xs.iterator_at(2);
+    }
+    EXPECT_EQ(token.use_count(), 4) << "the iterator keeps the three elements";
+    EXPECT_EQ(**last, token);
+    last.reset();
+    EXPECT_EQ(token.use_count(), 1) << "the last iterator lets them go";
+}
+
+TEST(Sequence, IteratorsOfDifferentSequencesNeverEqual)
+{
+    const Seq<int> a{1, 2, 3};
+    const Seq<int> b{1, 2, 3};
+    const Seq<int> copy = a; // NOLINT(performance-unnecessary-copy-initialization): a second handle
+    EXPECT_NE(a.begin(), b.begin());
+    EXPECT_NE(a.iterator_at(3), b.iterator_at(3));
+    EXPECT_EQ(a.begin(), copy.begin()) << "copies are one sequence";
+    EXPECT_EQ(a.slice(1, 2).begin(), a.iterator_at(1));
+    EXPECT_NE(a.slice(1, 2).begin(), b.slice(1, 2).begin());
+    // A strict order: exactly one of the two ways holds, both ways.
+    EXPECT_NE(a.begin() < b.begin(), b.begin() < a.begin());
+    EXPECT_EQ(a.iterator_at(2) < b.begin(), a.begin() < b.iterator_at(2));
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)(a.iterator_at(3) - b.begin()); }),
+              "iterators of different sequences have no distance");
+}
+
+TEST(Sequence, MovedFromSequencesAndSlicesAreEmpty)
+{
+    Seq<int> xs{1, 2, 3};
+    const auto it = xs.iterator_at(1);
+    const Seq<int> moved = std::move(xs);
+    // NOLINTBEGIN(bugprone-use-after-move,clang-analyzer-cplusplus.Move): reading what was moved from is the point
+    EXPECT_EQ(xs.known_size(), 0U);
+    EXPECT_FALSE(xs.has(0));
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)xs[0]; }), "a sequence was read beyond its end");
+    EXPECT_TRUE(xs.begin() == xs.end());
+    EXPECT_TRUE(xs.slice(0, 5).empty());
+    EXPECT_EQ(*it, 2) << "an iterator taken before the move reads on";
+    EXPECT_EQ(moved[2], 3);
+
+    wheel::Slice<int> slice = moved.slice(1, 2);
+    const wheel::Slice<int> taken = std::move(slice);
+    EXPECT_EQ(slice.size(), 0U);
+    EXPECT_TRUE(slice.empty());
+    EXPECT_EQ(slice.begin(), slice.end());
+    EXPECT_TRUE(slice.to_vector().empty());
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)slice[0]; }), "a slice was read beyond its end");
+    EXPECT_EQ(taken.to_vector(), (std::vector<int>{2, 3}));
+    // NOLINTEND(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
+
+    // Moving into itself keeps the elements (through references, as generic code would).
+    Seq<int> self{7, 8};
+    Seq<int>& self_alias = self;
+    self = std::move(self_alias);
+    EXPECT_EQ(self[1], 8);
+    wheel::Slice<int> self_slice = self.slice(0, 2);
+    wheel::Slice<int>& self_slice_alias = self_slice;
+    self_slice = std::move(self_slice_alias);
+    EXPECT_EQ(self_slice.to_vector(), (std::vector<int>{7, 8}));
+}
+
+TEST(Slice, LongerThanMemoryIsRefusedAtOnce)
+{
+    // A slice of an unbounded sequence whose elements cannot fit in memory is refused before
+    // anything is produced; one that fits, or one of a sequence that has ended, is made.
+    int calls = 0;
+    const Seq<int> naturals = counted_naturals(calls);
+    const std::size_t too_many = wheel::usable_memory() / sizeof(int) + 1;
+    const std::string refused = " elements needs more memory than this process may use";
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)naturals.slice(2, SIZE_MAX); }),
+              "a slice of " + std::to_string(SIZE_MAX - 2) + refused);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)naturals.slice(0, too_many); }),
+              "a slice of " + std::to_string(too_many) + refused);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)wheel::Slice<int>(naturals, 5, too_many); }),
+              "a slice of " + std::to_string(too_many) + refused);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(naturals.slice(3, 100000).size(), 100000U);
+    EXPECT_EQ((Seq<int>{1, 2, 3}.slice(1, SIZE_MAX).size()), 2U);
 }
 
 // The elements of these sequences share one token, so its use count tells how many are alive.

@@ -1,8 +1,10 @@
-// The bound on what a run may allocate: cgroup limits read from prepared trees of /proc and
-// /sys files, and the resource limits of a child process.
+// The room a process has left: cgroup limits and usage read from prepared trees of /proc and
+// /sys files, whole files read through short reads, and the resource limits of a child process
+// against what the kernel lets it map.
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,14 +57,27 @@ const std::string v2_mount = "30 25 0:26 / /sys/fs/cgroup rw,nosuid shared:4 - c
 const std::string v1_mount = "36 32 0:33 / /sys/fs/cgroup/memory rw,relatime shared:17 - cgroup cgroup rw,memory\n";
 const std::string v1_unlimited = "9223372036854771712\n"; // what v1 writes for no limit
 
+// Mount lines of 100 to 1100 bytes, over 13 KB in all, as an overlay of many layers writes them.
+std::string long_mounts()
+{
+    std::string lines;
+    for (int i = 0; i < 24; ++i) {
+        lines +=
+            std::to_string(100 + i) + " 25 0:" + std::to_string(50 + i) + " / /layer" + std::to_string(i) +
+            " rw - overlay overlay rw,lowerdir=" + std::string(static_cast<std::size_t>(100 + 1000 * (i % 2)), 'l') +
+            "\n";
+    }
+    return lines;
+}
+
 } // namespace
 
-TEST(CgroupMemoryLimit, TheTightestLimitOnTheWayUpToTheRoot)
+TEST(CgroupMemoryRoom, TheLeastRoomOnTheWayUpToTheRoot)
 {
     const struct {
         const char* what;
         std::vector<File> files;
-        std::optional<std::uint64_t> limit;
+        std::optional<std::uint64_t> room;
     } cases[] = {
         {"v2, the parent binds its child",
          {{"proc/self/cgroup", "0::/a/b\n"},
@@ -113,27 +129,104 @@ TEST(CgroupMemoryLimit, TheTightestLimitOnTheWayUpToTheRoot)
           {"sys/fs/cgroup/cpu/ab/memory.limit_in_bytes", "1000\n"}},
          std::nullopt},
         {"nothing to read", {}, std::nullopt},
+        // What the group uses, its inactive file cache not counted, is taken from its limit.
+        {"v2, the group's use less its inactive file cache",
+         {{"proc/self/cgroup", "0::/a\n"},
+          {"proc/self/mountinfo", v2_mount},
+          {"sys/fs/cgroup/a/memory.max", "100000000\n"},
+          {"sys/fs/cgroup/a/memory.current", "70000000\n"},
+          {"sys/fs/cgroup/a/memory.stat", "anon 50000000\nfile 20000000\nactive_file 5000000\n"
+                                          "inactive_file 15000000\nfile_mapped 1000\n"}},
+         45000000},
+        {"v2, a parent whose children use most of it",
+         {{"proc/self/cgroup", "0::/a/b\n"},
+          {"proc/self/mountinfo", v2_mount},
+          {"sys/fs/cgroup/a/memory.max", "100000000\n"},
+          {"sys/fs/cgroup/a/memory.current", "90000000\n"},
+          {"sys/fs/cgroup/a/b/memory.max", "50000000\n"},
+          {"sys/fs/cgroup/a/b/memory.current", "10000000\n"}},
+         10000000},
+        {"v2, a group already past its limit",
+         {{"proc/self/cgroup", "0::/a\n"},
+          {"proc/self/mountinfo", v2_mount},
+          {"sys/fs/cgroup/a/memory.max", "100000000\n"},
+          {"sys/fs/cgroup/a/memory.current", "100004096\n"}},
+         0},
+        {"v1, usage less the hierarchy's inactive file cache, not the group's own",
+         {{"proc/self/cgroup", "5:memory:/job\n"},
+          {"proc/self/mountinfo", v1_mount},
+          {"sys/fs/cgroup/memory/job/memory.limit_in_bytes", "104857600\n"},
+          {"sys/fs/cgroup/memory/job/memory.usage_in_bytes", "44040192\n"},
+          {"sys/fs/cgroup/memory/job/memory.stat", "cache 8000\ninactive_file 1000\ntotal_cache 9000000\n"
+                                                   "total_inactive_file 4194304\n"}},
+         104857600 - 44040192 + 4194304},
+        // Mountinfo of a container is long (overlay lines of a kilobyte and more).
+        {"the cgroup mount after 5000 bytes of other mounts",
+         {{"proc/self/cgroup", "0::/a\n"},
+          {"proc/self/mountinfo", long_mounts() + v2_mount},
+          {"sys/fs/cgroup/a/memory.max", "77777216\n"}},
+         77777216},
     };
     for (const auto& c : cases) {
         const Tree tree(c.files);
-        EXPECT_EQ(wheel::detail::cgroup_memory_limit(tree.root()), c.limit) << c.what;
+        EXPECT_EQ(wheel::detail::cgroup_memory_room(tree.root()), c.room) << c.what;
     }
 }
 
-TEST(UsableMemory, ACgroupLimitBoundsIt)
+// /proc hands over whole lines: a read comes back short whenever the next line does not fit the
+// buffer, long before the end of the file (5265 bytes of mountinfo come in reads of 4072 and
+// 1193). Reads of every length from one line to several buffers all give the whole text.
+TEST(ReadToEnd, ShortReadsOfWholeLinesGoOnToTheEnd)
+{
+    const std::string text = long_mounts() + v2_mount + v1_mount;
+    ASSERT_GT(text.size(), 3 * 4096U);
+    for (const std::size_t most : {std::size_t{1}, std::size_t{100}, std::size_t{4072}, std::size_t{4096}}) {
+        std::size_t at = 0;
+        std::size_t reads = 0;
+        const std::string read = wheel::detail::read_to_end([&](std::span<char> buffer) -> std::ptrdiff_t {
+            ++reads;
+            // Whole lines that fit both the buffer and `most`, or one byte where no line does.
+            std::size_t n = 0;
+            for (std::size_t next = text.find('\n', at + n);
+                 next != std::string::npos && next + 1 - at <= std::min(buffer.size(), most);
+                 next = text.find('\n', at + n)) {
+                n = next + 1 - at;
+            }
+            n = at == text.size() ? 0 : std::max<std::size_t>(n, 1);
+            text.copy(buffer.data(), n, at);
+            at += n;
+            return static_cast<std::ptrdiff_t>(n);
+        });
+        EXPECT_EQ(read, text) << "lines of at most " << most << " bytes a read";
+        EXPECT_GT(reads, text.size() / 4096) << most;
+    }
+    // An error ends the text where it stands.
+    int calls = 0;
+    EXPECT_EQ(wheel::detail::read_to_end([&calls](std::span<char> buffer) -> std::ptrdiff_t {
+                  buffer[0] = 'x';
+                  return ++calls == 1 ? 1 : -1;
+              }),
+              "x");
+}
+
+TEST(MemoryRoom, ACgroupLimitBindsIt)
 {
     const Tree tree({{"proc/self/cgroup", "0::/job\n"},
                      {"proc/self/mountinfo", v2_mount},
-                     {"sys/fs/cgroup/job/memory.max", "300000000\n"}});
-    if (wheel::usable_memory() <= 300000000) {
+                     {"sys/fs/cgroup/job/memory.max", "300000000\n"},
+                     {"sys/fs/cgroup/job/memory.current", "100000000\n"}});
+    if (wheel::memory_room().bytes <= 200000000) {
         GTEST_SKIP() << "this machine bounds memory below the limit tried";
     }
-    EXPECT_EQ(wheel::detail::usable_memory(tree.root()), 300000000U);
+    const wheel::MemoryRoom room = wheel::detail::memory_room(tree.root());
+    EXPECT_EQ(room.bytes, 200000000U);
+    EXPECT_EQ(room.binding, wheel::MemoryRoom::Limit::control_group);
 }
 
-// In a child whose soft limit is set below everything else, the bound is that limit, and it is
-// the precomputed wheel's default limit too.
-TEST(UsableMemory, ResourceLimitsBoundIt)
+// In a child whose soft limit is set below everything else, the room is what the kernel lets
+// it map: a mapping 256 KiB smaller succeeds, one 256 KiB larger fails. It is the precomputed
+// wheel's default limit too.
+TEST(MemoryRoom, IsWhatTheKernelLetsTheProcessMap)
 {
     if (under_emulator()) {
         GTEST_SKIP()
@@ -142,27 +235,42 @@ TEST(UsableMemory, ResourceLimitsBoundIt)
     if (under_sanitizer) {
         GTEST_SKIP() << "the sanitizer's allocator needs more room than the limits leave";
     }
-    const std::uint64_t unlimited = wheel::usable_memory();
-    EXPECT_LE(unlimited, static_cast<std::uint64_t>(::sysconf(_SC_PHYS_PAGES)) *
-                             static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)));
-    if (unlimited < 2048 * mib) {
+    const wheel::MemoryRoom unlimited = wheel::memory_room();
+    EXPECT_LE(unlimited.bytes, static_cast<std::uint64_t>(::sysconf(_SC_PHYS_PAGES)) *
+                                   static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)));
+    if (unlimited.bytes < 2048 * mib) {
         GTEST_SKIP() << "this machine bounds memory below the limits tried";
     }
-    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
-        const auto [text, status] = in_child([resource](int fd) {
+    const struct {
+        int resource;
+        wheel::MemoryRoom::Limit limit;
+    } cases[] = {{RLIMIT_AS, wheel::MemoryRoom::Limit::address_space}, {RLIMIT_DATA, wheel::MemoryRoom::Limit::data}};
+    for (const auto& c : cases) {
+        const auto [text, status] = in_child([resource = c.resource](int fd) {
             rlimit limit{};
             ::getrlimit(resource, &limit);
             limit.rlim_cur = 1536 * mib;
             ::setrlimit(resource, &limit);
-            std::string report = std::to_string(wheel::usable_memory()) + "; ";
-            // One gap of 2^31: a table of 2^31 one-byte entries and one prefix word.
-            report += failure_text<wheel::Error>(
+            const wheel::MemoryRoom room = wheel::memory_room();
+            const std::size_t slack = 256 << 10;
+            const auto maps = [](std::size_t bytes) {
+                void* const p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                return p != MAP_FAILED && ::munmap(p, bytes) == 0;
+            };
+            const bool smaller = maps(room.bytes - slack);
+            const bool larger = maps(room.bytes + slack);
+            std::string report = std::to_string(static_cast<int>(room.binding)) + (smaller ? " maps" : " fails") +
+                                 (larger ? " maps" : " fails") + (room.bytes < 1536 * mib ? " below" : " not below");
+            // The precomputed wheel takes the room as its limit: one gap of 2^31 needs a table of
+            // 2^31 one-byte entries, more than the room.
+            const std::string refusal = failure_text<wheel::Error>(
                 [] { wheel::PrecomputedWheel(std::vector<wheel::Int>{wheel::Int(1UL << 31)}, wheel::Int(1)); });
+            report += "; " + refusal.substr(0, refusal.find(','));
             (void)::write(fd, report.data(), report.size());
         });
-        EXPECT_EQ(text, "1610612736; a precomputed wheel of period sum 2147483648 needs 2147483656 bytes, more than "
-                        "the limit of 1610612736 bytes")
-            << resource;
+        EXPECT_EQ(text, std::to_string(static_cast<int>(c.limit)) +
+                            " maps fails below; a precomputed wheel of period sum 2147483648 needs 2147483656 bytes")
+            << c.resource;
         EXPECT_EQ(status, 0);
     }
 }

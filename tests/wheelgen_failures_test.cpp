@@ -86,18 +86,22 @@ TEST(WheelgenFailures, EachFailureIsOneLineStatusOneAndNoOutput)
     }
 }
 
-// Refused at once on a machine of any size; where the bound stops depends on its memory.
+// Refused at once on a machine of any size; where the bound stops depends on its memory, and
+// which limit binds on the machine or the container the test runs in.
 TEST(WheelgenFailures, ACountTooLargeForMemoryIsRefused)
 {
     const Outcome r = run_wheelgen({"wheelgen", "2147483647"});
     const std::string begin =
         "wheelgen: the count of base primes 2147483647 is too large: its gap cycle has more than ";
-    const std::string end = " gaps, which need more memory than this machine has\n";
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    ASSERT_GT(r.err.size(), begin.size() + end.size());
+    ASSERT_GT(r.err.size(), begin.size());
     EXPECT_EQ(r.err.substr(0, begin.size()), begin);
-    EXPECT_EQ(r.err.substr(r.err.size() - end.size()), end);
+    EXPECT_TRUE(r.err.ends_with(" gaps, which need more memory than this machine has\n") ||
+                r.err.ends_with(" gaps, which need more memory than the memory limit of its control group leaves\n") ||
+                r.err.ends_with(" gaps, which need more memory than the address-space limit leaves\n") ||
+                r.err.ends_with(" gaps, which need more memory than the data limit leaves\n"))
+        << r.err;
 }
 
 TEST(WheelgenFailures, TheProgramNameIsTheLastPartOfTheStartName)
@@ -120,23 +124,31 @@ TEST(WheelgenFailures, TheProgramNameIsTheLastPartOfTheStartName)
 
 TEST(WheelgenFailures, ProgramNameTable)
 {
+    // The name on a system whose executables carry no suffix, and on one where they end in .exe.
     const struct {
         std::string_view start_name;
         std::string_view name;
+        std::string_view name_without_exe;
     } names[] = {
-        {"wheelgen", "wheelgen"},
-        {"/usr/bin/wheelgen", "wheelgen"},
-        {"./gen", "gen"},
-        {"C:\\tools\\gen.exe", "gen.exe"},
-        {"a/b\\c", "c"},
-        {"a\\b/c", "c"},
-        {"/wheelgen", "/wheelgen"},
-        {"\\gen", "\\gen"},
-        {"//gen", "gen"},
-        {"dir/", ""},
+        {"wheelgen", "wheelgen", "wheelgen"},
+        {"/usr/bin/wheelgen", "wheelgen", "wheelgen"},
+        {"./gen", "gen", "gen"},
+        {"C:\\tools\\gen.exe", "gen.exe", "gen"},
+        {"C:\\tools\\WHEELGEN.EXE", "WHEELGEN.EXE", "WHEELGEN"},
+        {"wheelgen.Exe", "wheelgen.Exe", "wheelgen"},
+        {"gen.exe.txt", "gen.exe.txt", "gen.exe.txt"},
+        {"gen.ex", "gen.ex", "gen.ex"},
+        {".exe", ".exe", ".exe"},
+        {"a/b\\c", "c", "c"},
+        {"a\\b/c", "c", "c"},
+        {"/wheelgen", "/wheelgen", "/wheelgen"},
+        {"\\gen", "\\gen", "\\gen"},
+        {"//gen", "gen", "gen"},
+        {"dir/", "", ""},
     };
     for (const auto& n : names) {
-        EXPECT_EQ(wheelgen::program_name(n.start_name), n.name) << n.start_name;
+        EXPECT_EQ(wheelgen::program_name(n.start_name, ""), n.name) << n.start_name;
+        EXPECT_EQ(wheelgen::program_name(n.start_name, ".exe"), n.name_without_exe) << n.start_name;
     }
 }
 
@@ -186,28 +198,16 @@ TEST(WheelgenFailures, ANonBlockingStandardOutputIsWaitedFor)
     EXPECT_EQ(r.out.size(), 198745U);
 }
 
-// Control bytes of the start name would break the one-line report or reach a terminal raw.
+// Control bytes of the start name would break the one-line report or reach a terminal raw (the
+// report's own test has the table of bytes).
 TEST(WheelgenFailures, ControlBytesInTheProgramNameAreEscaped)
 {
-    const std::string text = ": the argument is not a readable number: \"x\"\n";
-    const struct {
-        std::string start_name;
-        std::string shown;
-    } names[] = {
-        {"/usr/bin/wheel\ngen", "wheel\\x0agen"},
-        {"\x1b]0;title\x07gen\r", "\\x1b]0;title\\x07gen\\x0d"},
-        {"gen\x7f\t\x01\x1f", "gen\\x7f\\x09\\x01\\x1f"},
-        // Everything else stays: printable ASCII, the backslash, non-ASCII bytes.
-        {"bin/g\xc3\xa9n \"~\x80\xff", "g\xc3\xa9n \"~\x80\xff"},
-        {"\\x41", "\\x41"},
-    };
-    for (const auto& n : names) {
-        expect_failure(run_wheelgen({n.start_name, "x"}), n.shown + text);
-    }
+    expect_failure(run_wheelgen({"/usr/bin/wheel\ngen", "x"}),
+                   "wheel\\x0agen: the argument is not a readable number: \"x\"\n");
 }
 
 // A limit below what the count needs is seen before the search starts, whatever the machine:
-// the run is refused at once, not ended by the allocator or the kernel's OOM killer.
+// the run is refused at once, naming the limit, not ended by the allocator or the OOM killer.
 TEST(WheelgenFailures, AMemoryLimitRefusesACountAtOnce)
 {
     if (under_emulator()) {
@@ -218,26 +218,103 @@ TEST(WheelgenFailures, AMemoryLimitRefusesACountAtOnce)
         GTEST_SKIP() << "the sanitizer's start needs more address space than the limits leave";
     }
     const std::string nine = "wheelgen: the count of base primes 9 is too large: its gap cycle has 36495360 gaps, "
-                             "which need more memory than this machine has\n";
+                             "which need more memory than ";
     const std::string ten = "wheelgen: the count of base primes 10 is too large: its gap cycle has 1021870080 gaps, "
-                            "which need more memory than this machine has\n";
+                            "which need more memory than ";
     const struct {
         int resource;
         rlim_t bytes;
         std::string count;
         std::string line;
     } cases[] = {
-        // Count 9 needs about 48 MB (one turn held, the later ones as references to it), 10 about
-        // 1.13 GB.
-        {RLIMIT_AS, rlim_t{40} << 20, "9", nine},
-        {RLIMIT_DATA, rlim_t{40} << 20, "9", nine},
-        {RLIMIT_AS, rlim_t{1000000} << 10, "10", ten}, // ulimit -v 1000000
+        // Count 9 holds one turn of 36.5 MB, count 10 one of 1.02 GB.
+        {RLIMIT_AS, rlim_t{40} << 20, "9", nine + "the address-space limit leaves\n"},
+        {RLIMIT_DATA, rlim_t{36} << 20, "9", nine + "the data limit leaves\n"},
+        {RLIMIT_AS, rlim_t{1000000} << 10, "10", ten + "the address-space limit leaves\n"}, // ulimit -v 1000000
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count + " under " + std::to_string(c.bytes));
         Start start{{"wheelgen", c.count}};
         start.limits = {{c.resource, c.bytes}};
         expect_failure(run_wheelgen(start), c.line);
+    }
+}
+
+namespace {
+
+// A run of `count` under a limit on `resource` either succeeds or is refused at once with the
+// line that names the limit; anything else is the bound letting through a count that the limit
+// then stops. The table goes to /dev/null: whether it is right is for the other tests.
+enum class Under { refused, succeeded };
+
+struct LimitedRuns {
+    std::string count;
+    int resource;
+
+    [[nodiscard]] Under under(rlim_t bytes) const
+    {
+        Start start{{"wheelgen", count}};
+        start.limits = {{resource, bytes}};
+        start.stdout_file = "/dev/null";
+        const Outcome r = run_wheelgen(start);
+        if (r.status == 0 && r.err.empty()) {
+            return Under::succeeded;
+        }
+        const std::string words = resource == RLIMIT_AS ? "the address-space limit leaves" : "the data limit leaves";
+        EXPECT_EQ(r.status, 1) << "count " << count << " under " << bytes << " bytes: " << r.err;
+        EXPECT_TRUE(r.out.empty() &&
+                    r.err.starts_with("wheelgen: the count of base primes " + count + " is too large") &&
+                    r.err.ends_with(words + "\n"))
+            << "count " << count << " under " << bytes << " bytes: " << r.err;
+        return Under::refused;
+    }
+};
+
+} // namespace
+
+// The bound counts what the kernel counts: the address space mapped against RLIMIT_AS, the
+// writable private memory against RLIMIT_DATA. At every limit a count is refused or succeeds,
+// and above the limit it first succeeds at, it always does.
+TEST(WheelgenFailures, EveryMemoryLimitRefusesAtOnceOrSuffices)
+{
+    if (under_sanitizer) {
+        GTEST_SKIP() << "the sanitizer's start needs more address space than the limits leave";
+    }
+    constexpr rlim_t kib = 1024;
+    // Small counts run under an address-space limit of 8 MiB.
+    for (const char* count : {"1", "3", "7"}) {
+        const LimitedRuns runs{count, RLIMIT_AS};
+        for (rlim_t bytes = 8192 * kib; bytes <= 9216 * kib; bytes += 256 * kib) {
+            EXPECT_EQ(runs.under(bytes), Under::succeeded) << count << " under " << bytes;
+        }
+    }
+    // About the limit where a count starts to succeed, found by bisection, every limit in steps of
+    // 64 KiB: refused below, succeeding above, where a bound short of the need would fail.
+    const struct {
+        const char* count;
+        int resource;
+        rlim_t low;  // refused
+        rlim_t high; // succeeds
+    } cases[] = {
+        {"8", RLIMIT_AS, 1024 * kib, 32 * 1024 * kib},
+        {"8", RLIMIT_DATA, 512 * kib, 32 * 1024 * kib},
+        {"9", RLIMIT_AS, 16 * 1024 * kib, 80 * 1024 * kib},
+        {"9", RLIMIT_DATA, 16 * 1024 * kib, 80 * 1024 * kib},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("count ") + c.count +
+                     (c.resource == RLIMIT_AS ? " under RLIMIT_AS" : " under RLIMIT_DATA"));
+        const LimitedRuns runs{c.count, c.resource};
+        rlim_t low = c.low;
+        rlim_t high = c.high;
+        ASSERT_EQ(runs.under(high), Under::succeeded);
+        while (high - low > 64 * kib) {
+            const rlim_t middle = (low + high) / 2;
+            (runs.under(middle) == Under::succeeded ? high : low) = middle;
+        }
+        for (rlim_t bytes = high - 512 * kib; bytes < high + 512 * kib; bytes += 64 * kib) {
+            EXPECT_EQ(runs.under(bytes), bytes < high ? Under::refused : Under::succeeded) << bytes;
+        }
     }
 }
 
@@ -254,7 +331,7 @@ TEST(WheelgenFailures, RunningOutOfMemory)
     }
     const auto [text, status] = in_limited_child(rlim_t{128} << 20, [](int fd) {
         try {
-            (void)wheelgen::wheel_table(10, UINT64_MAX); // about 1.1 GB
+            (void)wheelgen::wheel_table(10, {UINT64_MAX, wheel::MemoryRoom::Limit::machine}); // about 1.1 GB
         } catch (const std::exception& failure) {
             const std::string_view reported = wheelgen::report_text(failure);
             (void)::write(fd, reported.data(), reported.size());

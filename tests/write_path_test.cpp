@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,7 +35,7 @@ struct Step {
 
 struct FakeSystem {
     std::deque<Step> writes;
-    std::deque<int> polls; // errno of each poll call, 0 for ready
+    std::deque<int> polls; // errno of each wait for a full descriptor, 0 for ready
     int close_result_errno = 0;
     std::vector<std::string> calls;  // the bytes each successful write took
     std::vector<std::string> events; // each successful write and each close, with its descriptor
@@ -45,7 +44,7 @@ struct FakeSystem {
     wheelgen::Posix posix()
     {
         return {
-            .write = [this](int fd, const void* data, std::size_t size) -> ssize_t {
+            .write = [this](int fd, const void* data, std::size_t size) -> std::ptrdiff_t {
                 Step step;
                 if (!writes.empty()) {
                     step = writes.front();
@@ -58,21 +57,18 @@ struct FakeSystem {
                 const std::size_t n = std::min(size, step.at_most);
                 calls.emplace_back(static_cast<const char*>(data), n);
                 events.push_back("write " + std::to_string(fd) + ": " + calls.back());
-                return static_cast<ssize_t>(n);
+                return static_cast<std::ptrdiff_t>(n);
             },
-            .poll =
-                [this](pollfd* fds, nfds_t n, int timeout) {
+            .wait_writable =
+                [this](int fd) {
                     ++poll_calls;
-                    EXPECT_EQ(n, 1U);
-                    EXPECT_EQ(fds->fd, fake_fd);
-                    EXPECT_EQ(fds->events, POLLOUT);
-                    EXPECT_EQ(timeout, -1);
+                    EXPECT_EQ(fd, fake_fd);
                     const int error = polls.empty() ? 0 : polls.front();
                     if (!polls.empty()) {
                         polls.pop_front();
                     }
                     errno = error;
-                    return error == 0 ? 1 : -1;
+                    return error == 0 ? 0 : -1;
                 },
             .close =
                 [this](int fd) {
@@ -166,6 +162,11 @@ TEST(FailureReport, TheLineGoesOutInOneWrite)
         {"/usr/bin/wheel\ngen", "wheel\\x0agen: the text\n"},
         {"\r\x1b[2J\x7f", "\\x0d\\x1b[2J\\x7f: the text\n"},
         {"\\\x01\x1f \x7e\x80\xff", "\\\\x01\\x1f \x7e\x80\xff: the text\n"}, // a backslash in front is no separator
+        {"\x1b]0;title\x07gen\r", "\\x1b]0;title\\x07gen\\x0d: the text\n"},
+        {"gen\x7f\t\x01\x1f", "gen\\x7f\\x09\\x01\\x1f: the text\n"},
+        // Everything else stays: printable ASCII, the backslash, non-ASCII bytes.
+        {"bin/g\xc3\xa9n \"~\x80\xff", "g\xc3\xa9n \"~\x80\xff: the text\n"},
+        {"\\x41", "\\x41: the text\n"},
     };
     for (const auto& c : cases) {
         FakeSystem system;

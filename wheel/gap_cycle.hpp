@@ -9,9 +9,14 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "wheel/error.hpp"
 #include "wheel/sequence.hpp"
@@ -95,31 +100,113 @@ template <class T> bool accepts_trial(const Seq<T>& xs, std::size_t n)
 }
 
 constexpr std::size_t screened_trials = 64;
-constexpr std::size_t screened_elements = 4;
+constexpr std::size_t screened_elements = 8;
+// The elements a block of trials n .. n + 63 screens: n .. n + 63 + screened_elements - 1.
+constexpr std::size_t screen_window = screened_trials + screened_elements - 1;
+// From trial 128 on, the elements a block screens lie within what its trials read anyway (each
+// trial t reads slice 2, t .. 2t - 1, and t >= 128 > screened_elements), so screening them first
+// reads nothing extra.
+constexpr std::size_t screened_from = 2 * screened_trials;
+
+// Gathers the low bits of eight 0/1 bytes into one byte: byte k of the word meets byte 7 - k
+// of the multiplier in the top byte, at bit k, and no two partial products share a bit.
+inline std::uint64_t gather_bits(const std::uint8_t* flags)
+{
+    constexpr std::uint64_t gather = 0x0102040810204080;
+    std::uint64_t word = 0;
+    std::memcpy(&word, flags, 8);
+    return (word & 0x0101010101010101) * gather >> 56;
+}
 
 // Of the trials n .. n + 63, keeps (as set bits) those whose slice 2 begins like slice 1 for
-// `screened_elements` elements; `later` holds elements n .. n + 63 + screened_elements. The
-// loops compile to vector compares, where one trial at a time costs a mispredicted branch each.
-template <class T> std::uint64_t screen_trials(std::span<const T> front, std::span<const T> later)
-{
-    std::array<std::uint8_t, screened_trials> alive{};
-    alive.fill(1);
-    for (std::size_t j = 0; j < screened_elements; ++j) {
-        const T expected = front[j];
-        for (std::size_t i = 0; i < screened_trials; ++i) {
-            alive[i] &= static_cast<std::uint8_t>(later[i + j] == expected);
+// `screened_elements` elements; `later` holds elements n .. n + screen_window - 1. The loops
+// compile to vector compares, where one trial at a time costs a mispredicted branch each.
+template <class T> class TrialScreen {
+  public:
+    explicit TrialScreen(const T* front) { std::copy_n(front, screened_elements, front_.begin()); }
+
+    std::uint64_t operator()(const T* later) const
+    {
+        std::array<std::uint8_t, screened_trials> alive{};
+        alive.fill(1);
+        for (std::size_t j = 0; j < screened_elements; ++j) {
+            const T expected = front_[j];
+            for (std::size_t i = 0; i < screened_trials; ++i) {
+                alive[i] &= static_cast<std::uint8_t>(later[i + j] == expected);
+            }
+        }
+        std::uint64_t mask = 0;
+        for (std::size_t w = 0; w < screened_trials / 8; ++w) {
+            mask |= gather_bits(alive.data() + 8 * w) << (8 * w);
+        }
+        return mask;
+    }
+
+  private:
+    std::array<T, screened_elements> front_{};
+};
+
+// The same for bytes, sixteen trials per vector compare, the flags kept in registers and the
+// front's elements broadcast once per search: for each group of sixteen trials eight unaligned
+// loads, eight compares and seven ANDs, about 1.6 instructions a trial. Every x86-64 has SSE2,
+// whose movemask gathers the flags in one instruction; elsewhere the multiplication does.
+template <> class TrialScreen<std::uint8_t> {
+  public:
+    explicit TrialScreen(const std::uint8_t* front)
+    {
+        for (std::size_t j = 0; j < screened_elements; ++j) {
+            expected_[j] = Bytes{} + front[j];
         }
     }
-    // Gathers the low bits of eight 0/1 bytes into one byte: byte k of the word meets byte 7 - k
-    // of the multiplier in the top byte, at bit k, and no two partial products share a bit.
-    constexpr std::uint64_t gather = 0x0102040810204080;
-    std::uint64_t mask = 0;
-    for (std::size_t w = 0; w < screened_trials / 8; ++w) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, alive.data() + 8 * w, 8);
-        mask |= (word * gather >> 56) << (8 * w);
+
+    std::uint64_t operator()(const std::uint8_t* later) const
+    {
+        std::uint64_t mask = 0;
+        for (std::size_t g = 0; g < screened_trials / 16; ++g) {
+            Bytes alive = ~Bytes{};
+            for (std::size_t j = 0; j < screened_elements; ++j) {
+                Bytes part;
+                std::memcpy(&part, later + 16 * g + j, 16);
+                alive &= reinterpret_cast<Bytes>(part == expected_[j]); // 0xff where equal
+            }
+            mask |= flags_of(alive) << (16 * g);
+        }
+        return mask;
     }
-    return mask;
+
+  private:
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+
+    // Bit k set where byte k is 0xff (each byte is 0 or 0xff).
+    static std::uint64_t flags_of(Bytes alive)
+    {
+#if defined(__SSE2__)
+        return static_cast<std::uint64_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(alive)) & 0xffff);
+#else
+        std::array<std::uint8_t, 16> flags{};
+        std::memcpy(flags.data(), &alive, 16);
+        return gather_bits(flags.data()) | gather_bits(flags.data() + 8) << 8;
+#endif
+    }
+
+    std::array<Bytes, screened_elements> expected_{};
+};
+
+// Screens the block of trials n .. n + 63, which requires elements up to n + screen_window - 1
+// to be produced. A window that crosses a chunk edge is gathered into a local buffer first, so
+// that the trials beside every chunk edge are screened like the others.
+template <class T> std::uint64_t screen_block(const TrialScreen<T>& screen, const Seq<T>& xs, std::size_t n)
+{
+    if (const std::span<const T> later = xs.run(n, screen_window); later.size() == screen_window) {
+        return screen(later.data());
+    }
+    std::array<T, screen_window> window{};
+    for (std::size_t done = 0; done < screen_window;) {
+        const std::span<const T> part = xs.run(n + done, screen_window - done);
+        std::copy(part.begin(), part.end(), window.begin() + static_cast<std::ptrdiff_t>(done));
+        done += part.size();
+    }
+    return screen(window.data());
 }
 
 } // namespace detail
@@ -131,23 +218,23 @@ template <class T> std::uint64_t screen_trials(std::span<const T> front, std::sp
 template <std::equality_comparable T>
 requires std::semiregular<T> Slice<T> get_period(const Seq<T>& xs)
 {
-    constexpr std::size_t window = detail::screened_trials + detail::screened_elements;
+    std::optional<detail::TrialScreen<T>> screen; // the front's elements, once they exist
     for (std::size_t n = 1;;) {
-        // From trial 128 on, the elements a block of 64 trials screens lie within what those
-        // trials read anyway, so screening them first reads nothing extra.
         if constexpr (std::is_arithmetic_v<T>) {
-            if (n >= 2 * detail::screened_trials && xs.extent(n + window) == n + window) {
-                if (const std::span<const T> later = xs.run(n, window); later.size() == window) {
-                    for (std::uint64_t alive = detail::screen_trials(xs.run(0, detail::screened_elements), later);
-                         alive != 0; alive &= alive - 1) {
-                        const std::size_t trial = n + static_cast<std::size_t>(std::countr_zero(alive));
-                        if (detail::accepts_trial(xs, trial)) {
-                            return xs.slice(0, trial);
-                        }
-                    }
-                    n += detail::screened_trials;
-                    continue;
+            if (n >= detail::screened_from && xs.extent(n + detail::screen_window) == n + detail::screen_window) {
+                // Every trial the screen lets through is still checked in full, in order.
+                static_assert(detail::screened_elements <= detail::SeqStore<T>::chunk_size);
+                if (!screen) {
+                    screen.emplace(xs.run(0, detail::screened_elements).data());
                 }
+                for (std::uint64_t alive = detail::screen_block(*screen, xs, n); alive != 0; alive &= alive - 1) {
+                    const std::size_t trial = n + static_cast<std::size_t>(std::countr_zero(alive));
+                    if (detail::accepts_trial(xs, trial)) {
+                        return xs.slice(0, trial);
+                    }
+                }
+                n += detail::screened_trials;
+                continue;
             }
         }
         if (detail::accepts_trial(xs, n)) {

@@ -1,46 +1,52 @@
 #include "wheel/detail/gap_store.hpp"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <utility>
+
+#include "wheel/detail/block_memory.hpp"
 
 namespace wheel {
 
 namespace {
 
-constexpr std::size_t huge_page = std::size_t{2} << 20;
-// Blocks grow from 256 KiB, so a small wheel stays small, to 64 MiB, so a large one needs few.
+// Without an expected size, blocks grow from 256 KiB, so a small wheel stays small, to 64 MiB,
+// so a large one needs few.
 constexpr std::size_t first_block = std::size_t{256} << 10;
 constexpr std::size_t largest_block = std::size_t{64} << 20;
 
-// A block of at least `bytes` bytes; from a huge page up, aligned to huge pages and offered to
-// the kernel for them, which cuts the page faults of a large store some 500-fold.
-std::shared_ptr<std::uint8_t[]> allocate_block(std::size_t bytes)
-{
-    if (bytes < huge_page) {
-        return std::make_shared_for_overwrite<std::uint8_t[]>(bytes);
-    }
-    const std::size_t rounded = (bytes + huge_page - 1) / huge_page * huge_page;
-    auto* const memory = static_cast<std::uint8_t*>(std::aligned_alloc(huge_page, rounded));
-    if (memory == nullptr) {
-        throw std::bad_alloc();
-    }
-    std::shared_ptr<std::uint8_t[]> block(memory, [](std::uint8_t* p) { std::free(p); });
-    (void)madvise(memory, rounded, MADV_HUGEPAGE); // only advice: without it the store still works
-    return block;
-}
-
 } // namespace
 
-GapStore::GapStore(Hash hash) : hash_(std::move(hash))
+std::size_t GapStore::first_block_bytes(std::size_t expected_bytes)
 {
-    block_bytes_ = first_block;
+    // The expected chunks and the staging room after the last of them, with its spill.
+    return expected_bytes == 0 ? first_block : expected_bytes + chunk_size + spill;
+}
+
+std::uint64_t GapStore::block_bytes_to_hold(std::uint64_t distinct_bytes, std::size_t expected_bytes,
+                                            std::uint64_t page)
+{
+    const auto pages = [page](std::uint64_t bytes) { return (bytes + page - 1) / page * page; };
+    std::uint64_t block = first_block_bytes(expected_bytes);
+    std::uint64_t next = expected_bytes == 0 ? 2 * first_block : first_block;
+    std::uint64_t mapped = pages(block);
+    // A block holds a chunk at every staging room that fits in it with its spill; the next
+    // block is mapped as soon as the last of them holds one.
+    const auto room_in = [](std::uint64_t bytes) { return (bytes - spill) / chunk_size * chunk_size; };
+    for (std::uint64_t held = room_in(block); held <= distinct_bytes; held += room_in(block)) {
+        block = next;
+        next = std::min<std::uint64_t>(2 * next, largest_block);
+        mapped += pages(block);
+    }
+    return mapped;
+}
+
+GapStore::GapStore(Hash hash, std::size_t expected_bytes)
+    : hash_(std::move(hash)), block_bytes_(first_block_bytes(expected_bytes)),
+      next_block_bytes_(expected_bytes == 0 ? 2 * first_block : first_block)
+{
     block_ = allocate_block(block_bytes_);
     staging_ = block_.get();
 }
@@ -121,8 +127,9 @@ void GapStore::next_staging(std::size_t spilled)
     if (block_used_ + chunk_size + spill > block_bytes_) {
         // The old block stays alive through the chunks held in it. Its last slot stays unused
         // where a spill would reach past its end.
-        block_bytes_ = std::min(2 * block_bytes_, largest_block);
-        block_ = allocate_block(block_bytes_);
+        block_ = allocate_block(next_block_bytes_);
+        block_bytes_ = next_block_bytes_;
+        next_block_bytes_ = std::min(2 * next_block_bytes_, largest_block);
         block_used_ = 0;
     }
     staging_ = block_.get() + block_used_;

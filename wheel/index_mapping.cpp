@@ -1,9 +1,11 @@
 #include <gmp.h>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "wheel/detail/not_positive_gap.hpp"
+#include "wheel/gmp_int64.hpp"
 #include "wheel/wheel.hpp"
 
 namespace wheel {
@@ -20,9 +22,9 @@ std::vector<std::span<const Int>> runs_of(const Slice<Int>& cycle)
     return runs;
 }
 
-unsigned long length_of(Runs cycle)
+std::uint64_t length_of(Runs cycle)
 {
-    unsigned long n = 0;
+    std::uint64_t n = 0;
     for (const std::span<const Int> run : cycle) {
         n += run.size();
     }
@@ -60,7 +62,7 @@ void refuse_bad_gap(Runs cycle, const CycleSum& sum)
     if (!sum.has_bad_gap) {
         return;
     }
-    unsigned long j = 0;
+    std::uint64_t j = 0;
     for (const std::span<const Int> run : cycle) {
         for (const Int& gap : run) {
             if (sgn(gap) <= 0) {
@@ -72,7 +74,7 @@ void refuse_bad_gap(Runs cycle, const CycleSum& sum)
 }
 
 // The sum of the first r gaps.
-Int prefix_sum(Runs cycle, unsigned long r)
+Int prefix_sum(Runs cycle, std::uint64_t r)
 {
     Int total = 0;
     for (const std::span<const Int> run : cycle) {
@@ -89,10 +91,10 @@ Int prefix_sum(Runs cycle, unsigned long r)
 
 // The number of prefix sums P_0, P_1, ... not above r: the strict test walks past a prefix sum
 // equal to r, so a candidate counts itself and the final "- 1" gives its own index.
-unsigned long prefix_sums_not_above(Runs cycle, const Int& r)
+std::uint64_t prefix_sums_not_above(Runs cycle, const Int& r)
 {
     Int running = 0;
-    unsigned long count = 0;
+    std::uint64_t count = 0;
     for (const std::span<const Int> run : cycle) {
         for (const Int& gap : run) {
             if (r < running) {
@@ -107,16 +109,17 @@ unsigned long prefix_sums_not_above(Runs cycle, const Int& r)
 
 Int num_by_idx(const Int& index, Runs cycle, const Int& first_number)
 {
-    const unsigned long n = length_of(cycle);
+    const std::uint64_t n = length_of(cycle);
     if (n == 0) {
         throw Error("divide by zero");
     }
     // Floor division keeps negative indices on the same formula: r is always in 0 .. n - 1.
     Int q;
-    const unsigned long r = mpz_fdiv_q_ui(q.get_mpz_t(), index.get_mpz_t(), n);
+    Int r;
+    mpz_fdiv_qr(q.get_mpz_t(), r.get_mpz_t(), index.get_mpz_t(), int_from(n).get_mpz_t());
     const CycleSum sum = sum_of(cycle);
     refuse_bad_gap(cycle, sum);
-    return Int(q * sum.sum + prefix_sum(cycle, r)) + first_number;
+    return Int(q * sum.sum + prefix_sum(cycle, *to_uint64(r))) + first_number;
 }
 
 Int idx_by_num(const Int& number, Runs cycle, const Int& first_number)
@@ -131,8 +134,8 @@ Int idx_by_num(const Int& number, Runs cycle, const Int& first_number)
     Int q;
     Int r;
     mpz_fdiv_qr(q.get_mpz_t(), r.get_mpz_t(), t.get_mpz_t(), sum.sum.get_mpz_t());
-    const unsigned long n = length_of(cycle);
-    return Int(q * n + prefix_sums_not_above(cycle, r)) - 1;
+    const std::uint64_t n = length_of(cycle);
+    return Int(q * int_from(n) + int_from(prefix_sums_not_above(cycle, r))) - 1;
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 #include <gmp.h>
 
 #include <algorithm>
-#include <climits>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -29,32 +29,14 @@ std::size_t entry_width(std::size_t largest)
     return largest <= std::numeric_limits<std::uint32_t>::max() ? 4 : 8;
 }
 
-template <class Entry> std::vector<Entry> turn_table(std::span<const unsigned long> prefix, unsigned long sum)
+template <class Entry> std::vector<Entry> turn_table(std::span<const std::uint64_t> prefix, std::uint64_t sum)
 {
     std::vector<Entry> table(sum);
     for (std::size_t j = 0; j < prefix.size(); ++j) {
-        const unsigned long end = j + 1 < prefix.size() ? prefix[j + 1] : sum;
+        const std::uint64_t end = j + 1 < prefix.size() ? prefix[j + 1] : sum;
         std::fill_n(table.data() + prefix[j], end - prefix[j], static_cast<Entry>(j));
     }
     return table;
-}
-
-// Floor division of a by a positive d, with 0 <= remainder < d.
-std::pair<long, long> floor_divmod(long a, long d)
-{
-    long q = a / d;
-    long r = a % d;
-    if (r < 0) {
-        r += d;
-        --q;
-    }
-    return {q, r};
-}
-
-// a * b + c, or nothing when a machine word cannot hold it (or a step towards it).
-bool multiply_add(long a, long b, long c, long& result)
-{
-    return !__builtin_mul_overflow(a, b, &result) && !__builtin_add_overflow(result, c, &result);
 }
 
 void check_gaps(std::span<const Int> cycle)
@@ -80,12 +62,13 @@ void check_gaps(std::span<const std::uint8_t> cycle)
     }
 }
 
-unsigned long machine_gap(const Int& gap)
+// A gap of a cycle whose sum is known to fit 64 bits.
+std::uint64_t machine_gap(const Int& gap)
 {
-    return gap.get_ui();
+    return *to_uint64(gap);
 }
 
-unsigned long machine_gap(std::uint8_t gap)
+std::uint64_t machine_gap(std::uint8_t gap)
 {
     return gap;
 }
@@ -98,15 +81,15 @@ PrecomputedWheel::PrecomputedWheel(const Slice<Int>& cycle, Int first_number, st
 }
 
 PrecomputedWheel::PrecomputedWheel(std::span<const Int> cycle, Int first_number, std::size_t memory_limit)
-    : first_number_(std::move(first_number))
 {
+    tables_.first_number = std::move(first_number);
     check_gaps(cycle);
     build(cycle, memory_limit);
 }
 
 PrecomputedWheel::PrecomputedWheel(std::span<const std::uint8_t> cycle, Int first_number, std::size_t memory_limit)
-    : first_number_(std::move(first_number))
 {
+    tables_.first_number = std::move(first_number);
     check_gaps(cycle);
     build(cycle, memory_limit);
 }
@@ -121,70 +104,82 @@ PrecomputedWheel::PrecomputedWheel(const PrimeWheel& wheel, std::size_t memory_l
 {
 }
 
+PrecomputedWheel& PrecomputedWheel::operator=(PrecomputedWheel&& other) noexcept
+{
+    // Moving a vector into itself empties it, which would leave a wheel that claims its tables.
+    if (this != &other) {
+        tables_ = std::move(other.tables_);
+        built_ = std::move(other.built_);
+    }
+    return *this;
+}
+
 template <class Gap> void PrecomputedWheel::build(std::span<const Gap> cycle, std::size_t memory_limit)
 {
+    Tables& t = tables_;
     for (const Gap& gap : cycle) {
-        period_sum_ += gap;
+        t.period_sum += gap;
     }
+    t.length = int_from(cycle.size());
     // Checked before anything is allocated, in exact arithmetic, so a huge sum cannot wrap.
     const std::size_t width = entry_width(cycle.size() - 1);
-    const Int bytes = Int(period_sum_ * static_cast<unsigned long>(width)) +
-                      Int(cycle.size()) * static_cast<unsigned long>(sizeof(unsigned long));
-    if (!bytes.fits_ulong_p() || bytes.get_ui() > memory_limit) {
-        throw Error("a precomputed wheel of period sum " + period_sum_.get_str() + " needs " + bytes.get_str() +
+    const Int bytes = t.period_sum * int_from(width) + t.length * int_from(sizeof(std::uint64_t));
+    const std::optional<std::uint64_t> needed = to_uint64(bytes);
+    if (!needed || *needed > memory_limit) {
+        throw Error("a precomputed wheel of period sum " + t.period_sum.get_str() + " needs " + bytes.get_str() +
                     " bytes, more than the limit of " + std::to_string(memory_limit) + " bytes");
     }
-    // Every prefix sum is below the period sum, which fits an unsigned long since the bytes do.
-    sum_ = period_sum_.get_ui();
+    // Every prefix sum is below the period sum, which fits 64 bits since the bytes do.
+    t.sum = *to_uint64(t.period_sum);
     try {
-        prefix_.reserve(cycle.size());
-        unsigned long running = 0;
+        t.prefix.reserve(cycle.size());
+        std::uint64_t running = 0;
         for (const Gap& gap : cycle) {
-            prefix_.push_back(running);
+            t.prefix.push_back(running);
             running += machine_gap(gap);
         }
         switch (width) {
         case 1:
-            turn_ = turn_table<std::uint8_t>(prefix_, sum_);
+            t.turn = turn_table<std::uint8_t>(t.prefix, t.sum);
             break;
         case 2:
-            turn_ = turn_table<std::uint16_t>(prefix_, sum_);
+            t.turn = turn_table<std::uint16_t>(t.prefix, t.sum);
             break;
         case 4:
-            turn_ = turn_table<std::uint32_t>(prefix_, sum_);
+            t.turn = turn_table<std::uint32_t>(t.prefix, t.sum);
             break;
         default:
-            turn_ = turn_table<std::uint64_t>(prefix_, sum_);
+            t.turn = turn_table<std::uint64_t>(t.prefix, t.sum);
             break;
         }
     } catch (const std::bad_alloc&) {
         // Within the limit but more than the allocator would give: the same kind of refusal.
-        throw Error("a precomputed wheel of period sum " + period_sum_.get_str() + " needs " + bytes.get_str() +
+        throw Error("a precomputed wheel of period sum " + t.period_sum.get_str() + " needs " + bytes.get_str() +
+                    " bytes, which could not be allocated");
+    } catch (const std::length_error&) {
+        // A table longer than a vector may be (PTRDIFF_MAX bytes), under a limit that allows it.
+        throw Error("a precomputed wheel of period sum " + t.period_sum.get_str() + " needs " + bytes.get_str() +
                     " bytes, which could not be allocated");
     }
     // The machine-word path answers a small argument in about 24 ns against 64 ns through GMP
     // (count-7 wheel, bench/index_mapping_bench.cpp).
-    machine_ = first_number_.fits_slong_p() && sum_ <= static_cast<unsigned long>(LONG_MAX);
-    if (machine_) {
-        first_small_ = first_number_.get_si();
-        sum_small_ = static_cast<long>(sum_);
-        length_small_ = static_cast<long>(prefix_.size());
+    const std::optional<std::int64_t> first = to_int64(t.first_number);
+    t.machine = first && std::in_range<std::int64_t>(t.sum) && std::in_range<std::int64_t>(cycle.size());
+    if (t.machine) {
+        t.first_small = *first;
+        t.sum_small = static_cast<std::int64_t>(t.sum);
+        t.length_small = static_cast<std::int64_t>(cycle.size());
     }
 }
 
 std::size_t PrecomputedWheel::entry_bytes() const
 {
-    return std::visit([](const auto& table) { return sizeof(table.front()); }, turn_);
+    return std::visit([](const auto& table) { return sizeof(table.front()); }, tables_.turn);
 }
 
 std::size_t PrecomputedWheel::table_bytes() const
 {
-    return sum_ * entry_bytes() + prefix_.size() * sizeof(unsigned long);
-}
-
-unsigned long PrecomputedWheel::index_in_turn(unsigned long offset) const
-{
-    return std::visit([offset](const auto& table) -> unsigned long { return table[offset]; }, turn_);
+    return static_cast<std::size_t>(tables_.sum) * entry_bytes() + tables_.prefix.size() * sizeof(std::uint64_t);
 }
 
 void PrecomputedWheel::require_tables() const
@@ -194,44 +189,45 @@ void PrecomputedWheel::require_tables() const
     }
 }
 
+void PrecomputedWheel::throw_not_fitting(const char* what, const Int& argument, const Int& result, bool is_signed)
+{
+    throw Error(std::string(what) + " " + argument.get_str() + " is " + result.get_str() + ", which does not fit " +
+                (is_signed ? "a signed" : "an unsigned") + " 64-bit integer");
+}
+
 Int PrecomputedWheel::find_num_by_idx(const Int& index) const
 {
     require_tables();
-    if (machine_ && index.fits_slong_p()) {
-        const auto [q, r] = floor_divmod(index.get_si(), length_small_);
-        long value = 0;
-        if (multiply_add(q, sum_small_, static_cast<long>(prefix_[static_cast<std::size_t>(r)]), value) &&
-            !__builtin_add_overflow(value, first_small_, &value)) {
-            return Int(value);
+    const Tables& t = tables_;
+    std::int64_t value = 0;
+    if (t.machine) {
+        if (const std::optional<std::int64_t> small = to_int64(index); small && number_in_words(*small, value)) {
+            return int_from(value);
         }
     }
     // C(i) = F + q * S + P_r with floor division of i by the cycle length.
-    Int result;
-    const unsigned long r = mpz_fdiv_q_ui(result.get_mpz_t(), index.get_mpz_t(), prefix_.size());
-    mpz_mul_ui(result.get_mpz_t(), result.get_mpz_t(), sum_);
-    mpz_add_ui(result.get_mpz_t(), result.get_mpz_t(), prefix_[r]);
-    mpz_add(result.get_mpz_t(), result.get_mpz_t(), first_number_.get_mpz_t());
-    return result;
+    Int q;
+    Int r;
+    mpz_fdiv_qr(q.get_mpz_t(), r.get_mpz_t(), index.get_mpz_t(), t.length.get_mpz_t());
+    return Int(q * t.period_sum) + int_from(t.prefix[static_cast<std::size_t>(*to_uint64(r))]) + t.first_number;
 }
 
 Int PrecomputedWheel::find_idx_by_num(const Int& number) const
 {
     require_tables();
-    long t = 0;
-    if (machine_ && number.fits_slong_p() && !__builtin_sub_overflow(number.get_si(), first_small_, &t)) {
-        const auto [q, r] = floor_divmod(t, sum_small_);
-        long value = 0;
-        if (multiply_add(q, length_small_, static_cast<long>(index_in_turn(static_cast<unsigned long>(r))), value)) {
-            return Int(value);
+    const Tables& t = tables_;
+    std::int64_t value = 0;
+    if (t.machine) {
+        if (const std::optional<std::int64_t> small = to_int64(number); small && index_in_words(*small, value)) {
+            return int_from(value);
         }
     }
     // q * n + (index within the turn of offset r), with floor division of x - F by the sum.
-    Int result;
-    mpz_sub(result.get_mpz_t(), number.get_mpz_t(), first_number_.get_mpz_t());
-    const unsigned long r = mpz_fdiv_q_ui(result.get_mpz_t(), result.get_mpz_t(), sum_);
-    mpz_mul_ui(result.get_mpz_t(), result.get_mpz_t(), prefix_.size());
-    mpz_add_ui(result.get_mpz_t(), result.get_mpz_t(), index_in_turn(r));
-    return result;
+    const Int offset = number - t.first_number;
+    Int q;
+    Int r;
+    mpz_fdiv_qr(q.get_mpz_t(), r.get_mpz_t(), offset.get_mpz_t(), t.period_sum.get_mpz_t());
+    return Int(q * t.length) + int_from(index_in_turn(*to_uint64(r)));
 }
 
 } // namespace wheel

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "wheel/gmp_int64.hpp"
 #include "wheel/int.hpp"
 #include "wheel/sequence.hpp"
 #include "wheel/usable_memory.hpp"
@@ -38,6 +41,13 @@ class PrecomputedWheel {
     /// `PrecomputedWheel(prime_wheel(7))` takes 2.8 MB and a few milliseconds.
     explicit PrecomputedWheel(const PrimeWheel& wheel, std::size_t memory_limit = usable_memory());
 
+    PrecomputedWheel(const PrecomputedWheel&) = default;
+    PrecomputedWheel(PrecomputedWheel&&) noexcept = default;
+    PrecomputedWheel& operator=(const PrecomputedWheel&) = default;
+    /// Takes other's tables and leaves other moved from; a wheel moved into itself stays as it was.
+    PrecomputedWheel& operator=(PrecomputedWheel&& other) noexcept;
+    ~PrecomputedWheel() = default;
+
     /// Returns the candidate of `index` (negative below the first number). Constant time on
     /// machine words when every value fits one; otherwise linear in the digits of `index`.
     /// Both mappings throw Error on a wheel that was moved from, whose tables went with it.
@@ -47,12 +57,45 @@ class PrecomputedWheel {
     /// words when every value fits one; otherwise linear in the digits of `number`.
     [[nodiscard]] Int find_idx_by_num(const Int& number) const;
 
+    /// The same two mappings on machine integers, chosen for an argument of type std::int64_t or
+    /// std::uint64_t exactly (any other argument takes the Int mapping): the result has the
+    /// argument's type and is exact, and a result that the type cannot hold throws Error ("the
+    /// candidate of index I is N, which does not fit a signed 64-bit integer"). A few
+    /// nanoseconds a call, inline, when the first number and the results fit; otherwise through
+    /// the Int mapping.
+    template <class T>
+    requires std::same_as<T, std::int64_t> || std::same_as<T, std::uint64_t>
+    [[nodiscard]] T find_num_by_idx(T index) const
+    {
+        require_tables();
+        std::int64_t value = 0;
+        if (tables_.machine && std::in_range<std::int64_t>(index) &&
+            number_in_words(static_cast<std::int64_t>(index), value) && std::in_range<T>(value)) {
+            return static_cast<T>(value);
+        }
+        return narrow<T>(find_num_by_idx(int_from(index)), "the candidate of index", index);
+    }
+
+    /// See find_num_by_idx on machine integers.
+    template <class T>
+    requires std::same_as<T, std::int64_t> || std::same_as<T, std::uint64_t>
+    [[nodiscard]] T find_idx_by_num(T number) const
+    {
+        require_tables();
+        std::int64_t value = 0;
+        if (tables_.machine && std::in_range<std::int64_t>(number) &&
+            index_in_words(static_cast<std::int64_t>(number), value) && std::in_range<T>(value)) {
+            return static_cast<T>(value);
+        }
+        return narrow<T>(find_idx_by_num(int_from(number)), "the index of number", number);
+    }
+
     /// Returns the number of gaps in the cycle.
-    [[nodiscard]] std::size_t cycle_length() const { return prefix_.size(); }
+    [[nodiscard]] std::size_t cycle_length() const { return tables_.prefix.size(); }
     /// Returns the sum of the cycle, the length of one turn.
-    [[nodiscard]] const Int& period_sum() const { return period_sum_; }
+    [[nodiscard]] const Int& period_sum() const { return tables_.period_sum; }
     /// Returns the candidate of index 0.
-    [[nodiscard]] const Int& first_number() const { return first_number_; }
+    [[nodiscard]] const Int& first_number() const { return tables_.first_number; }
     /// Returns the size in bytes of one entry of the number -> index table (1, 2, 4 or 8).
     [[nodiscard]] std::size_t entry_bytes() const;
     /// Returns the bytes that the two tables take, the figure compared with the memory limit.
@@ -82,20 +125,93 @@ class PrecomputedWheel {
         bool value_ = true;
     };
 
+    struct Tables {
+        Int first_number;
+        Int period_sum;
+        Int length; // the cycle length, for the Int mapping
+        std::uint64_t sum = 0;
+        std::vector<std::uint64_t> prefix; // P_0 .. P_(n-1), each below the period sum
+        TurnTable turn;                    // entry r: the last j with P_j <= r
+        // Set when the period sum, the cycle length and the first number fit std::int64_t.
+        bool machine = false;
+        std::int64_t first_small = 0;
+        std::int64_t sum_small = 0;
+        std::int64_t length_small = 0;
+    };
+
     template <class Gap> void build(std::span<const Gap> cycle, std::size_t memory_limit);
-    [[nodiscard]] unsigned long index_in_turn(unsigned long offset) const;
     void require_tables() const;
 
-    Int first_number_;
-    Int period_sum_;
-    unsigned long sum_ = 0;
-    std::vector<unsigned long> prefix_; // P_0 .. P_(n-1), each below the period sum
-    TurnTable turn_;                    // entry r: the last j with P_j <= r
-    // Set when the period sum and the first number fit a long: the machine-word path.
-    bool machine_ = false;
-    long first_small_ = 0;
-    long sum_small_ = 0;
-    long length_small_ = 0;
+    [[nodiscard]] std::uint64_t index_in_turn(std::uint64_t offset) const
+    {
+        switch (tables_.turn.index()) {
+        case 0:
+            return (*std::get_if<0>(&tables_.turn))[offset];
+        case 1:
+            return (*std::get_if<1>(&tables_.turn))[offset];
+        case 2:
+            return (*std::get_if<2>(&tables_.turn))[offset];
+        default:
+            return (*std::get_if<3>(&tables_.turn))[offset];
+        }
+    }
+
+    // Floor division of a by a positive d, with 0 <= r < d.
+    static void floor_divmod(std::int64_t a, std::int64_t d, std::int64_t& q, std::int64_t& r)
+    {
+        q = a / d;
+        r = a % d;
+        if (r < 0) {
+            r += d;
+            --q;
+        }
+    }
+
+    // F + q * S + P_r with floor division of i by the cycle length; false where a step overflows.
+    bool number_in_words(std::int64_t index, std::int64_t& value) const
+    {
+        std::int64_t q = 0;
+        std::int64_t r = 0;
+        floor_divmod(index, tables_.length_small, q, r);
+        return !__builtin_mul_overflow(q, tables_.sum_small, &value) &&
+               !__builtin_add_overflow(value, static_cast<std::int64_t>(tables_.prefix[static_cast<std::size_t>(r)]),
+                                       &value) &&
+               !__builtin_add_overflow(value, tables_.first_small, &value);
+    }
+
+    // q * n + (index within the turn of offset r), with floor division of x - F by the sum.
+    bool index_in_words(std::int64_t number, std::int64_t& value) const
+    {
+        std::int64_t t = 0;
+        if (__builtin_sub_overflow(number, tables_.first_small, &t)) {
+            return false;
+        }
+        std::int64_t q = 0;
+        std::int64_t r = 0;
+        floor_divmod(t, tables_.sum_small, q, r);
+        return !__builtin_mul_overflow(q, tables_.length_small, &value) &&
+               !__builtin_add_overflow(value, static_cast<std::int64_t>(index_in_turn(static_cast<std::uint64_t>(r))),
+                                       &value);
+    }
+
+    template <class T, class Argument> static T narrow(const Int& result, const char* what, Argument argument)
+    {
+        if constexpr (std::signed_integral<T>) {
+            if (const std::optional<std::int64_t> value = to_int64(result)) {
+                return *value;
+            }
+        } else {
+            if (const std::optional<std::uint64_t> value = to_uint64(result)) {
+                return *value;
+            }
+        }
+        throw_not_fitting(what, int_from(argument), result, std::signed_integral<T>);
+    }
+
+    [[noreturn]] static void throw_not_fitting(const char* what, const Int& argument, const Int& result,
+                                               bool is_signed);
+
+    Tables tables_;
     Built built_;
 };
 

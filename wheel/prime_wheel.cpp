@@ -1,43 +1,59 @@
 #include "wheel/prime_wheel.hpp"
 
 #include <limits>
+#include <memory>
 #include <numeric>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "wheel/detail/gap_sieve.hpp"
 #include "wheel/detail/gap_store.hpp"
 #include "wheel/error.hpp"
 #include "wheel/gap_cycle.hpp"
+#include "wheel/gmp_int64.hpp"
 #include "wheel/wheel.hpp"
 
 namespace wheel {
 
 namespace {
 
-// Sums, limits and the sieve work in 64 bits and reach GMP as unsigned long.
-static_assert(sizeof(unsigned long) == sizeof(std::uint64_t));
+// Sums, limits and the sieve work in 64 bits and reach GMP through gmp_int64.hpp.
 
-// The search reads five turns of the cycle. On the compact path each gap is one byte, and the
-// gap store holds a chunk that repeats an earlier one only as a reference. The turns repeat
-// one another (x is a candidate exactly when x plus the product of the base primes is), so
-// the five take about the memory of one, plus per chunk of every turn a 16-byte reference and
-// an 8-byte table entry (doubled while their vectors grow, and the sequence keeps the tables it
-// outgrew) and the hash index of the distinct chunks. A few MiB cover the output buffer, the
-// sieve patterns and the store's last block. At count 10 this is 1.13 GB against 1.10 GB measured.
-constexpr unsigned long turns_read = 5;
-
-Int compact_bytes(const Int& cycle_length)
+// The bytes of the distinct chunks of the gaps, where they can be told in advance: when a turn
+// is whole chunks (from count 8 on), the turns after the first repeat its chunks one for one.
+// Otherwise 0, and the store sizes its blocks itself; such wheels are small.
+std::size_t distinct_bytes(const Int& cycle_length)
 {
-    const unsigned long chunk = GapStore::chunk_size;
-    const unsigned long per_reference = 64;
-    const unsigned long per_index_entry = 64;
-    return cycle_length + (turns_read * per_reference + per_index_entry) * cycle_length / chunk;
+    const std::optional<std::uint64_t> length = to_uint64(cycle_length);
+    return length && *length % GapStore::chunk_size == 0 && std::in_range<std::size_t>(*length)
+               ? static_cast<std::size_t>(*length)
+               : 0;
 }
 
-Error too_large(int count, const std::string& gaps)
+// The words that end a refusal for the limit that binds.
+std::string_view limit_words(MemoryRoom::Limit limit)
+{
+    switch (limit) {
+    case MemoryRoom::Limit::address_space:
+        return "the address-space limit leaves";
+    case MemoryRoom::Limit::data:
+        return "the data limit leaves";
+    case MemoryRoom::Limit::control_group:
+        return "the memory limit of its control group leaves";
+    case MemoryRoom::Limit::job_object:
+        return "the memory limit of its job object leaves";
+    case MemoryRoom::Limit::machine:
+        break;
+    }
+    return "this machine has";
+}
+
+Error too_large(int count, const std::string& gaps, MemoryRoom::Limit limit)
 {
     return Error("the count of base primes " + std::to_string(count) + " is too large: its gap cycle has " + gaps +
-                 " gaps, which need more memory than this machine has");
+                 " gaps, which need more memory than " + std::string(limit_words(limit)));
 }
 
 Error beyond_machine_integers(int count)
@@ -64,7 +80,7 @@ std::vector<Int> first_primes(int count)
 bool compact_fits(const Int& cycle_length, const Int& first_number)
 {
     const Int reach = first_number + Int(255) * (turns_read * cycle_length + (1UL << 20));
-    return reach < Int(std::numeric_limits<std::int64_t>::max());
+    return reach < int_from(std::numeric_limits<std::int64_t>::max());
 }
 
 std::vector<std::uint64_t> machine_primes(const std::vector<Int>& primes)
@@ -72,7 +88,7 @@ std::vector<std::uint64_t> machine_primes(const std::vector<Int>& primes)
     std::vector<std::uint64_t> values;
     values.reserve(primes.size());
     for (const Int& p : primes) {
-        values.push_back(p.get_ui());
+        values.push_back(*to_uint64(p));
     }
     return values;
 }
@@ -88,25 +104,26 @@ PrimeWheel compact_table(std::vector<Int> base_primes, const Int& first_number, 
         };
     }
     const Seq<std::uint8_t> gaps =
-        sieved_gaps(machine_primes(base_primes), first_number.get_ui(), std::uint64_t{1} << 63, std::move(on_window));
+        sieved_gaps(machine_primes(base_primes), *to_uint64(first_number), std::uint64_t{1} << 63, std::move(on_window),
+                    std::make_shared<GapStore>(GapStore::content_hash, distinct_bytes(cycle_length)));
     const Slice<std::uint8_t> period = get_period(gaps);
     // At most 2^56 gaps of at most 255 each: the sum fits 64 bits.
-    unsigned long sum = 0;
+    std::uint64_t sum = 0;
     // A run is one chunk at most, whose sum fits 32 bits: the narrow sum vectorizes.
     period.for_each_run([&sum](std::span<const std::uint8_t> run) {
         sum += std::accumulate(run.begin(), run.end(), std::uint32_t{0});
     });
-    return {std::move(base_primes), first_number, period, Int(sum)};
+    return {std::move(base_primes), first_number, period, int_from(sum)};
 }
 
 } // namespace
 
-PrimeWheel prime_wheel(int count, std::uint64_t memory_limit, CycleProgress on_progress)
+PrimeWheel prime_wheel(int count, const MemoryRoom& room, CycleProgress on_progress)
 {
     require_positive(count);
     // The cycle has the product of p - 1 over the base primes as its length; the bound grows
     // with each prime, so a hopeless count is refused after a few primes, not 2^31 of them.
-    const Int limit(static_cast<unsigned long>(memory_limit));
+    const Int limit = int_from(room.bytes);
     const Seq<Int>& primes = primesList();
     Int cycle_length = 1;
     bool fits = true;
@@ -114,9 +131,10 @@ PrimeWheel prime_wheel(int count, std::uint64_t memory_limit, CycleProgress on_p
         cycle_length *= primes[static_cast<std::size_t>(i)] - 1;
         // Once refused, a few more primes give the message the cycle length itself, or a length
         // past the limit: the bytes a gap needs grow with the cycle, so the refusal stands.
-        fits = fits && compact_bytes(cycle_length) + fixed_memory_overhead <= limit;
+        fits = fits && prime_wheel_memory(cycle_length) <= limit;
         if (!fits && (i + 1 == count || cycle_length > limit)) {
-            throw too_large(count, i + 1 == count ? cycle_length.get_str() : "more than " + cycle_length.get_str());
+            throw too_large(count, i + 1 == count ? cycle_length.get_str() : "more than " + cycle_length.get_str(),
+                            room.binding);
         }
     }
     // Past the compact path's reach (count 15 on, 8.5e16 gaps a turn) the exact path would need

@@ -24,21 +24,24 @@ struct PrimeWheel {
     Int period_sum;
 };
 
-/// The memory of a run beside its gaps: the program, an output buffer, the sieve patterns and the
-/// store's last block. Counts 1 to 7 run under an address-space limit of 6 MB, count 8 under 8 MB.
-inline constexpr std::uint64_t fixed_memory_overhead = std::uint64_t{8} << 20;
-
 /// Hears how far the search has come: the gaps produced so far, and about how many it will read.
 using CycleProgress = std::function<void(double done, double total)>;
 
 /// Returns the wheel of the first `count` primes: the gap cycle that get_period finds in the
 /// gaps of the candidates, by the compact path (one byte per gap, candidates sieved on 64-bit
 /// integers, repeated chunks of gaps held once). Before the search, throws Error when the search
-/// would need more than `memory_limit` bytes (with fixed_memory_overhead counted in), when its
-/// checks do not prove that every candidate fits 64-bit integers (count 15 on, whose search no
-/// machine could hold on exact integers either), or when the count is below 1. Time and memory
-/// are linear in the cycle length: about 5 bytes per gap; count 8 (1,658,880 gaps) takes about
-/// 10 ms. `on_progress` hears the search after each sieve window.
-PrimeWheel prime_wheel(int count, std::uint64_t memory_limit = usable_memory(), CycleProgress on_progress = {});
+/// would need more memory than `room` leaves (prime_wheel_memory), naming the limit that binds,
+/// when its checks do not prove that every candidate fits 64-bit integers (count 15 on, whose
+/// search no machine could hold on exact integers either), or when the count is below 1. Time
+/// and memory are linear in the cycle length: about one byte per gap of one turn; count 8
+/// (1,658,880 gaps) takes about 10 ms. `on_progress` hears the search after each sieve window.
+PrimeWheel prime_wheel(int count, const MemoryRoom& room = memory_room(), CycleProgress on_progress = {});
+
+/// Returns the bytes that prime_wheel's search of a gap cycle of `cycle_length` gaps adds to
+/// the process at its peak: the gap store's blocks, the sequence's chunk tables, the store's
+/// index and the sieve. The address space it adds and its resident memory differ by about 1 %,
+/// so one figure serves for every limit. Exact for the store, a bound for the rest: at count 9
+/// 0.6 % and at count 10 0.1 % above what the kernel counts.
+Int prime_wheel_memory(const Int& cycle_length);
 
 } // namespace wheel

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <compare>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -16,11 +17,13 @@
 #include <optional>
 #include <ranges>
 #include <span>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "wheel/error.hpp"
+#include "wheel/usable_memory.hpp"
 
 namespace wheel {
 
@@ -56,6 +59,11 @@ inline std::size_t one_past(std::size_t i)
 template <std::semiregular T> class SeqStore {
   public:
     using Producer = std::function<void(Sink<T>&, std::size_t)>;
+
+    struct Ended {};
+    SeqStore() = default;
+    // A store that has ended before anyone reads it, with no elements.
+    explicit SeqStore(Ended) noexcept { ended_.store(true, std::memory_order_relaxed); }
 
     static constexpr std::size_t chunk_size =
         std::min<std::size_t>(4096, std::max<std::size_t>(16, std::bit_floor((std::size_t{1} << 16) / sizeof(T))));
@@ -268,6 +276,44 @@ template <std::semiregular T> std::size_t SeqStore<T>::fill(std::size_t want)
 
 template <std::semiregular T> void let_go_before(Seq<T>& seq, std::size_t i);
 
+// The store of every sequence that is empty by construction: made by default or moved from.
+// It has ended before any reader sees it and is never written, so any number of handles and
+// threads share it without counting them; it is never destroyed, so that a handle outliving
+// the program's other statics still finds it.
+template <std::semiregular T> std::shared_ptr<SeqStore<T>> empty_store() noexcept
+{
+    union Forever {
+        SeqStore<T> store;
+        Forever() noexcept : store(typename SeqStore<T>::Ended{}) {}
+        Forever(const Forever&) = delete;
+        Forever& operator=(const Forever&) = delete;
+        ~Forever() {} // NOLINT(modernize-use-equals-default): a defaulted one would destroy the store
+    };
+    static Forever forever;
+    return std::shared_ptr<SeqStore<T>>(std::shared_ptr<void>(), &forever.store);
+}
+
+// Below this many bytes a request to produce is not compared with the usable memory, whose
+// reading costs some microseconds: so small a request cannot be the one that cannot fit.
+inline constexpr std::size_t bytes_always_tried = std::size_t{1} << 20;
+
+// Refuses at once a slice whose elements up to position `end` cannot all fit the memory this
+// process may use, counting only the bytes of the elements themselves (a lower bound: an
+// element may own more). Elements already produced, and a sequence that has ended, need no
+// more memory; a sequence not known to end could only be produced until memory ran out.
+template <std::semiregular T> void refuse_beyond_memory(const SeqStore<T>& store, std::size_t end, std::size_t length)
+{
+    const std::size_t produced = store.produced();
+    if (end <= produced || store.has_ended()) {
+        return;
+    }
+    const std::size_t wanted = end - produced;
+    if (wanted <= bytes_always_tried / sizeof(T) || wanted <= wheel::usable_memory() / sizeof(T)) {
+        return;
+    }
+    throw Error("a slice of " + std::to_string(length) + " elements needs more memory than this process may use");
+}
+
 } // namespace detail
 
 /// An ordered sequence, finite or unbounded, produced on demand and memoized: an element is
@@ -282,21 +328,28 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
     /// element or ends the sequence.
     using Producer = typename detail::SeqStore<T>::Producer;
 
+    /// Reads the sequence from a position on, producing elements as it goes. An iterator holds
+    /// the sequence's elements as a copy of the sequence does, so it stays valid after every
+    /// handle it came from is gone (an iterator of a temporary sequence included). Iterators
+    /// of different sequences never compare equal and order by their sequence first; those of
+    /// copies of one sequence are iterators of the same sequence. The distance between
+    /// iterators of different sequences throws Error.
     class iterator {
       public:
         using value_type = T;
         using difference_type = std::ptrdiff_t;
-        using iterator_concept = std::forward_iterator_tag;
-        using iterator_category = std::forward_iterator_tag;
+        using reference = const T&;
+        using pointer = const T*;
+        using iterator_concept = std::random_access_iterator_tag;
+        using iterator_category = std::random_access_iterator_tag;
 
-        iterator() = default;
-        const T& operator*() const
-        {
-            if (store_->fill(detail::one_past(index_)) <= index_) {
-                throw Error("a sequence was read beyond its end");
-            }
-            return store_->at(index_);
-        }
+        /// An iterator of the empty sequence.
+        iterator() noexcept : store_(detail::empty_store<T>()) {}
+
+        const T& operator*() const { return read(index_); }
+        const T* operator->() const { return &read(index_); }
+        const T& operator[](difference_type n) const { return read(index_ + static_cast<std::size_t>(n)); }
+
         iterator& operator++()
         {
             ++index_;
@@ -308,20 +361,72 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
             ++index_;
             return old;
         }
-        bool operator==(const iterator& other) const { return index_ == other.index_; }
+        iterator& operator--()
+        {
+            --index_;
+            return *this;
+        }
+        iterator operator--(int)
+        {
+            iterator old = *this;
+            --index_;
+            return old;
+        }
+        iterator& operator+=(difference_type n)
+        {
+            index_ += static_cast<std::size_t>(n); // modular: a negative n steps back
+            return *this;
+        }
+        iterator& operator-=(difference_type n)
+        {
+            index_ -= static_cast<std::size_t>(n);
+            return *this;
+        }
+        friend iterator operator+(iterator it, difference_type n) { return it += n; }
+        friend iterator operator+(difference_type n, iterator it) { return it += n; }
+        friend iterator operator-(iterator it, difference_type n) { return it -= n; }
+        friend difference_type operator-(const iterator& a, const iterator& b)
+        {
+            if (a.store_ != b.store_) {
+                throw Error("iterators of different sequences have no distance");
+            }
+            return static_cast<difference_type>(a.index_ - b.index_);
+        }
+
+        bool operator==(const iterator& other) const { return store_ == other.store_ && index_ == other.index_; }
+        std::strong_ordering operator<=>(const iterator& other) const
+        {
+            if (store_ != other.store_) {
+                return std::compare_three_way{}(store_.get(), other.store_.get());
+            }
+            return index_ <=> other.index_;
+        }
         bool operator==(std::default_sentinel_t) const { return store_->fill(detail::one_past(index_)) <= index_; }
+
         /// Returns the position of the element this iterator reads.
         [[nodiscard]] std::size_t index() const { return index_; }
 
       private:
         friend class Seq;
-        iterator(detail::SeqStore<T>* store, std::size_t index) : store_(store), index_(index) {}
-        detail::SeqStore<T>* store_ = nullptr;
+        iterator(std::shared_ptr<detail::SeqStore<T>> store, std::size_t index)
+            : store_(std::move(store)), index_(index)
+        {
+        }
+        [[nodiscard]] const T& read(std::size_t i) const
+        {
+            if (store_->fill(detail::one_past(i)) <= i) {
+                throw Error("a sequence was read beyond its end");
+            }
+            return store_->at(i);
+        }
+
+        std::shared_ptr<detail::SeqStore<T>> store_;
         std::size_t index_ = 0;
     };
 
-    /// Makes the empty sequence.
-    Seq() : store_(std::make_shared<detail::SeqStore<T>>()) { store_->end(); }
+    /// Makes the empty sequence. Every empty sequence made so shares one store that nothing
+    /// writes: making one allocates nothing.
+    Seq() noexcept : store_(detail::empty_store<T>()) {}
 
     /// Makes the sequence that `producer` produces on demand.
     explicit Seq(Producer producer) : Seq(std::vector<T>{}, std::move(producer)) {}
@@ -339,12 +444,26 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
     Seq(std::initializer_list<T> values) : Seq(std::vector<T>(values)) {}
 
     /// Makes the finite sequence of the given values.
-    explicit Seq(std::vector<T> values) : Seq()
+    explicit Seq(std::vector<T> values) : store_(std::make_shared<detail::SeqStore<T>>())
     {
         for (T& value : values) {
             store_->push(std::move(value));
         }
+        store_->end();
     }
+
+    /// A copy is another handle on the same elements.
+    Seq(const Seq&) = default;
+    Seq& operator=(const Seq&) = default;
+    /// A moved-from sequence is the empty sequence; iterators taken from it before the move
+    /// read on the elements they came from.
+    Seq(Seq&& other) noexcept : store_(std::exchange(other.store_, detail::empty_store<T>())) {}
+    Seq& operator=(Seq&& other) noexcept
+    {
+        store_ = std::exchange(other.store_, detail::empty_store<T>()); // self-move keeps the elements
+        return *this;
+    }
+    ~Seq() = default;
 
     /// Produces up to n elements; returns n, or the whole length when the sequence is shorter.
     [[nodiscard]] std::size_t extent(std::size_t n) const { return n <= store_->produced() ? n : store_->fill(n); }
@@ -423,19 +542,26 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
 
     /// Returns the elements from position `begin`, `length` of them or fewer where the
     /// sequence ends first, producing them.
+    /// Throws Error at once, producing nothing, where the elements still to produce for it
+    /// cannot fit the memory this process may use (usable_memory(), counting sizeof(T) bytes
+    /// an element) and the sequence is not known to end before them: a length that large is
+    /// taken only from a sequence that has ended, as the rest of it.
     [[nodiscard]] Slice<T> slice(std::size_t begin, std::size_t length) const
     {
-        const std::size_t end = extent(begin + std::min(length, SIZE_MAX - begin));
+        const std::size_t clamped = std::min(length, SIZE_MAX - begin);
+        detail::refuse_beyond_memory(*store_, begin + clamped, clamped);
+        const std::size_t end = extent(begin + clamped);
         return Slice<T>(*this, begin, end > begin ? end - begin : 0);
     }
 
-    [[nodiscard]] iterator begin() const { return iterator(store_.get(), 0); }
+    [[nodiscard]] iterator begin() const { return iterator(store_, 0); }
     [[nodiscard]] std::default_sentinel_t end() const { return {}; }
     /// Returns an iterator that reads from position i on.
-    [[nodiscard]] iterator iterator_at(std::size_t i) const { return iterator(store_.get(), i); }
+    [[nodiscard]] iterator iterator_at(std::size_t i) const { return iterator(store_, i); }
 
   private:
     using Store = detail::SeqStore<T>;
+    friend class Slice<T>;
     template <std::semiregular U> friend void detail::let_go_before(Seq<U>& seq, std::size_t i);
 
     std::shared_ptr<detail::SeqStore<T>> store_;
@@ -456,7 +582,8 @@ template <std::semiregular T> void let_go_before(Seq<T>& seq, std::size_t i)
 } // namespace detail
 
 /// A finite run of consecutive elements of a sequence: a view into its memoized storage, not a
-/// copy.
+/// copy. A random-access, sized range; its iterators are those of the sequence, so they too
+/// keep the elements alive.
 template <std::semiregular T> class Slice : public std::ranges::view_base {
   public:
     using value_type = T;
@@ -466,17 +593,47 @@ template <std::semiregular T> class Slice : public std::ranges::view_base {
     Slice() = default;
 
     /// Views elements offset .. offset + length - 1 of seq, producing them if need be; throws
-    /// Error where the sequence ends before them. An empty slice may stand anywhere.
+    /// Error where the sequence ends before them, and at once, as Seq::slice does, where they
+    /// cannot fit the memory this process may use. An empty slice may stand anywhere.
     Slice(Seq<T> seq, std::size_t offset, std::size_t length) : seq_(std::move(seq)), offset_(offset), length_(length)
     {
+        if (length_ > 0 && length_ <= SIZE_MAX - offset_) {
+            detail::refuse_beyond_memory(*seq_.store_, offset_ + length_, length_);
+        }
         if (length_ > 0 && (length_ > SIZE_MAX - offset_ || seq_.extent(offset_ + length_) < offset_ + length_)) {
             throw Error("a slice reaches past the end of its sequence");
         }
     }
 
+    /// A copy views the same elements.
+    Slice(const Slice&) = default;
+    Slice& operator=(const Slice&) = default;
+    /// A moved-from slice is empty.
+    Slice(Slice&& other) noexcept
+        : seq_(std::move(other.seq_)), offset_(std::exchange(other.offset_, 0)),
+          length_(std::exchange(other.length_, 0))
+    {
+    }
+    Slice& operator=(Slice&& other) noexcept
+    {
+        // Each exchange reads before it writes, so a self-move keeps the slice.
+        seq_ = std::move(other.seq_);
+        offset_ = std::exchange(other.offset_, 0);
+        length_ = std::exchange(other.length_, 0);
+        return *this;
+    }
+    ~Slice() = default;
+
     [[nodiscard]] std::size_t size() const { return length_; }
     [[nodiscard]] bool empty() const { return length_ == 0; }
-    const T& operator[](std::size_t i) const { return seq_[offset_ + i]; }
+    /// Returns element i of the slice (i < size()); throws Error for any other i.
+    const T& operator[](std::size_t i) const
+    {
+        if (i >= length_) {
+            throw Error("a slice was read beyond its end");
+        }
+        return seq_.store_->at(offset_ + i); // produced when the slice was made
+    }
     [[nodiscard]] iterator begin() const { return seq_.iterator_at(offset_); }
     [[nodiscard]] iterator end() const { return seq_.iterator_at(offset_ + length_); }
 
@@ -490,7 +647,13 @@ template <std::semiregular T> class Slice : public std::ranges::view_base {
         }
     }
 
-    [[nodiscard]] std::vector<T> to_vector() const { return std::vector<T>(begin(), end()); }
+    [[nodiscard]] std::vector<T> to_vector() const
+    {
+        std::vector<T> values;
+        values.reserve(length_);
+        for_each_run([&values](std::span<const T> run) { values.insert(values.end(), run.begin(), run.end()); });
+        return values;
+    }
 
     /// Slices are equal when they have the same length and equal elements in the same order.
     friend bool operator==(const Slice& a, const Slice& b)

@@ -1,14 +1,36 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace wheel {
 
-/// Returns the bytes that this process may allocate at most, the default bound on what a wheel
-/// may allocate: the least of the machine's physical memory, the address-space and data limits
-/// (RLIMIT_AS, RLIMIT_DATA) and the memory limit of the process's control group (cgroup v2
-/// memory.max, v1 memory.limit_in_bytes, the tightest on the way up to the root); the largest
-/// size_t when none of them can be told. Reads /proc and /sys on each call, some microseconds.
+/// The memory this process may still add, and the limit that leaves it no more.
+struct MemoryRoom {
+    /// The limits the room is the least of, each less what the process, or for a control group
+    /// the whole group, already takes: the machine's physical memory (less this process's
+    /// resident size), the address-space and data limits (RLIMIT_AS less the address space
+    /// mapped, RLIMIT_DATA less the writable private memory mapped), the memory limit of the
+    /// control group, the tightest on the way up to the root (cgroup v2 memory.max less
+    /// memory.current, v1 memory.limit_in_bytes less memory.usage_in_bytes, each less the file
+    /// cache it could drop), and on Windows the commit limit and a job object's memory limit.
+    enum class Limit { machine, address_space, data, control_group, job_object };
+
+    /// A room of `bytes`, bound by `binding`; a plain byte count, such as a caller's own limit,
+    /// converts to a room that the machine binds.
+    constexpr MemoryRoom(std::uint64_t bytes, Limit binding = Limit::machine) : bytes(bytes), binding(binding) {}
+
+    std::uint64_t bytes;
+    Limit binding;
+};
+
+/// Returns the room of this process now: the largest uint64 bound by `machine` when none of
+/// the limits can be told. Reads /proc and /sys (on Windows, asks the system) on each call, some
+/// tens of microseconds; what it counts is what the system counts when it refuses memory.
+MemoryRoom memory_room();
+
+/// Returns memory_room().bytes as a size: the bytes that this process may still allocate, the
+/// default bound on what a wheel may allocate.
 std::size_t usable_memory();
 
 } // namespace wheel

@@ -23,6 +23,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <ranges>
 #include <span>
@@ -31,10 +32,12 @@
 
 #include "wheel/error.hpp"
 #include "wheel/gap_cycle.hpp"
+#include "wheel/gmp_int64.hpp"
 #include "wheel/int.hpp"
 #include "wheel/precomputed_wheel.hpp"
 #include "wheel/prime_wheel.hpp"
 #include "wheel/sequence.hpp"
+#include "wheel/to_integer.hpp"
 #include "wheel/version.hpp"
 
 namespace wheel {
@@ -70,13 +73,13 @@ Seq<Int> nums(Int start, std::vector<Int> divisors);
 template <std::ranges::input_range R> Int integer_len(R&& sequence)
 {
     if constexpr (std::ranges::sized_range<R>) {
-        return Int(static_cast<unsigned long>(std::ranges::size(sequence)));
+        return int_from(static_cast<std::uint64_t>(std::ranges::size(sequence)));
     } else {
-        unsigned long n = 0;
+        std::uint64_t n = 0;
         for (auto it = std::ranges::begin(sequence); it != std::ranges::end(sequence); ++it) {
             ++n;
         }
-        return Int(n);
+        return int_from(n);
     }
 }
 
@@ -92,6 +95,16 @@ template <class Position> bool is_last_position(std::size_t k)
     }
 }
 
+// Position k in the position type; an Int takes it whole, whatever the width of long.
+template <class Position> Position position_of(std::size_t k)
+{
+    if constexpr (std::integral<Position>) {
+        return static_cast<Position>(k);
+    } else {
+        return int_from(k);
+    }
+}
+
 } // namespace detail
 
 /// Returns, on demand and ascending, the positions k of the elements of `values` that `divisor`
@@ -100,8 +113,10 @@ template <class Position> bool is_last_position(std::size_t k)
 /// holds the only handle on `values` (pass it by value or move it in), the elements walked past
 /// are let go: memory stays bounded however far the walk goes (one or two storage chunks, a few
 /// hundred KB of GMP integers; a walk over 10^7 values peaks at 4.5 MB for the whole process,
-/// against 473 MB when the caller keeps the values). The positions found are kept, as in every
-/// sequence. Fails with "divide by zero"
+/// against 473 MB when the caller keeps the values). An iterator of `values` is a handle too:
+/// while one lives, nothing is let go and it reads on. A reference to an element of `values`
+/// is not a handle: once `values` is moved in, such references end as the walk passes them.
+/// The positions found are kept, as in every sequence. Fails with "divide by zero"
 /// for a zero divisor when a position is requested and an element exists.
 template <class Position = Int>
 requires std::same_as<Position, Int> || std::integral<Position> Seq<Position> div_idx(Seq<Int> values, Int divisor)
@@ -123,7 +138,7 @@ requires std::same_as<Position, Int> || std::integral<Position> Seq<Position> di
             const bool divides = mpz_divisible_p(values[k].get_mpz_t(), divisor.get_mpz_t()) != 0;
             const bool last = detail::is_last_position<Position>(k);
             if (divides) {
-                out.push(static_cast<Position>(k));
+                out.push(detail::position_of<Position>(k));
             }
             if (last) {
                 out.end();
@@ -152,6 +167,41 @@ Int find_num_by_idx(const Int& index, const Slice<Int>& cycle, const Int& first_
 Int find_idx_by_num(const Int& number, std::span<const Int> cycle, const Int& first_number);
 /// Same, for a cycle viewed in a memoized sequence (as get_period returns it).
 Int find_idx_by_num(const Int& number, const Slice<Int>& cycle, const Int& first_number);
+
+namespace detail {
+
+// A cycle of built-in integers as exact integers, for the walking mapping.
+template <class R> std::vector<Int> exact_cycle(R&& cycle)
+{
+    std::vector<Int> exact;
+    if constexpr (std::ranges::sized_range<R>) {
+        exact.reserve(std::ranges::size(cycle));
+    }
+    for (const auto gap : cycle) {
+        exact.push_back(int_from(gap));
+    }
+    return exact;
+}
+
+// A range of built-in integers (std::vector<long>, std::array<std::uint8_t, 8>, ...).
+template <class R>
+concept integral_range = std::ranges::input_range<R> && std::integral<std::ranges::range_value_t<R>> &&
+    !std::same_as<std::ranges::range_value_t<R>, bool>;
+
+} // namespace detail
+
+/// Same as find_num_by_idx, for a cycle of built-in integers (std::vector<long>, ...): the gaps
+/// are taken exactly as Int, at the cost of one conversion per gap beside the walk.
+template <detail::integral_range R> Int find_num_by_idx(const Int& index, R&& cycle, const Int& first_number)
+{
+    return find_num_by_idx(index, std::span<const Int>(detail::exact_cycle(cycle)), first_number);
+}
+
+/// Same as find_idx_by_num, for a cycle of built-in integers (std::vector<long>, ...).
+template <detail::integral_range R> Int find_idx_by_num(const Int& number, R&& cycle, const Int& first_number)
+{
+    return find_idx_by_num(number, std::span<const Int>(detail::exact_cycle(cycle)), first_number);
+}
 
 /// Returns the candidate of `index` of the wheel of 2 and 3 (5, 7, 11, 13, ...; 1, -1, -5
 /// below), in closed form: a few operations per call. Cannot fail.

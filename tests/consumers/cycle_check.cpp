@@ -31,8 +31,8 @@ int main(int argc, char** argv)
     }
     if (argc > 1) {
         const std::string expected_version = argv[1];
-        const std::string from_parts = std::to_string(WHEEL_VERSION_MAJOR) + "." +
-                                       std::to_string(WHEEL_VERSION_MINOR) + "." + std::to_string(WHEEL_VERSION_PATCH);
+        const std::string from_parts = std::to_string(WHEEL_VERSION_MAJOR) + "." + std::to_string(WHEEL_VERSION_MINOR) +
+                                       "." + std::to_string(WHEEL_VERSION_PATCH);
         for (const auto& [what, value] : {std::pair<const char*, std::string_view>{"WHEEL_VERSION", WHEEL_VERSION},
                                           {"the version macros", from_parts},
                                           {"wheel::version_string", wheel::version_string},

@@ -2,11 +2,8 @@
 # headers that wheel.hpp reaches are installed (no private header or test seam beside them,
 # none missing), and each compiles on its own from the install.
 #   -D CXX=... -D CXX_FLAGS=... -D PREFIX=... -D INCLUDEDIR=... -D GMP_INCLUDE_DIR=... -D OUT=...
-foreach(name CXX PREFIX INCLUDEDIR GMP_INCLUDE_DIR OUT)
-  if(NOT DEFINED ${name})
-    message(FATAL_ERROR "-D ${name} is missing")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../require_inputs.cmake)
+require_inputs(CXX PREFIX INCLUDEDIR GMP_INCLUDE_DIR OUT)
 set(include_root "${PREFIX}/${INCLUDEDIR}")
 separate_arguments(flags UNIX_COMMAND "${CXX_FLAGS}")
 file(MAKE_DIRECTORY "${OUT}")

@@ -1,10 +1,8 @@
-# Writes the wheel table of COUNT base primes with WHEELGEN, compiles it together with CONSUMER by
-# MCS, runs the program with MONO for each limit and compares the prime count it prints with pi(limit).
-foreach(input IN ITEMS WHEELGEN MCS MONO COUNT CONSUMER WORK_DIR)
-  if(NOT DEFINED ${input})
-    message(FATAL_ERROR "run_prime_count.cmake: -D ${input}=... is missing")
-  endif()
-endforeach()
+# Writes the wheel table of COUNT base primes with WHEELGEN, compiles it together with CONSUMER and
+# the shared HALF by MCS, runs the program with MONO for each of LIMITS (limit=pi(limit) pairs) and
+# compares the prime count it prints with pi(limit).
+include(${CMAKE_CURRENT_LIST_DIR}/../require_inputs.cmake)
+require_inputs(WHEELGEN MCS MONO COUNT CONSUMER HALF LIMITS WORK_DIR)
 
 foreach(tool IN ITEMS MCS MONO)
   if(NOT EXISTS "${${tool}}")
@@ -26,15 +24,15 @@ if(NOT status EQUAL 0)
 endif()
 
 # Warnings are errors: the generated text is meant to compile cleanly into someone else's program.
-execute_process(COMMAND "${MCS}" -warn:4 -warnaserror+ "-out:${program}" "${table}" "${CONSUMER}"
+execute_process(COMMAND "${MCS}" -warn:4 -warnaserror+ "-out:${program}" "${table}" "${HALF}" "${CONSUMER}"
   OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "mcs rejected the table of count ${COUNT} (${status}):\n${output}")
 endif()
 
-# pi(10^5), pi(10^6), pi(10^7) from the published tables of the prime-counting function.
 set(failures "")
-foreach(case IN ITEMS 100000=9592 1000000=78498 10000000=664579)
+string(REPLACE "," ";" LIMITS "${LIMITS}")
+foreach(case IN LISTS LIMITS)
   string(REPLACE "=" ";" case "${case}")
   list(GET case 0 limit)
   list(GET case 1 expected)

@@ -1,10 +1,7 @@
 # The packed Wheelgen.Tools: its files, its metadata, and the shared libraries its wheelgen loads,
 # each of which its description must name (glibc's aside), when CHECK_LIBRARIES is on.
-foreach(input IN ITEMS PACKAGE VERSION RID WORK_DIR)
-  if(NOT DEFINED ${input})
-    message(FATAL_ERROR "-D ${input}=... is missing")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../require_inputs.cmake)
+require_inputs(PACKAGE VERSION RID WORK_DIR)
 if(NOT EXISTS "${PACKAGE}")
   message(FATAL_ERROR "${PACKAGE} is missing: build the target nuget first")
 endif()
@@ -12,7 +9,8 @@ endif()
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(ARCHIVE_EXTRACT INPUT "${PACKAGE}" DESTINATION "${WORK_DIR}")
 set(failures "")
-foreach(path IN ITEMS Wheelgen.Tools.nuspec build/Wheelgen.Tools.props build/Wheelgen.Tools.targets tools/${RID}/wheelgen)
+foreach(path IN ITEMS Wheelgen.Tools.nuspec build/Wheelgen.Tools.props build/Wheelgen.Tools.targets
+    tasks/netstandard2.0/Wheelgen.Tasks.dll tools/${RID}/wheelgen)
   if(NOT EXISTS "${WORK_DIR}/${path}")
     string(APPEND failures "\n  ${path} is not in the package")
   endif()

@@ -1,9 +1,6 @@
 # Shared by the .NET test scripts: the check for the SDK and the package, and one dotnet call.
-foreach(input IN ITEMS DOTNET FEED VERSION WORK_DIR)
-  if(NOT DEFINED ${input})
-    message(FATAL_ERROR "-D ${input}=... is missing")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../require_inputs.cmake)
+require_inputs(DOTNET FEED VERSION WORK_DIR)
 if(NOT EXISTS "${DOTNET}")
   message(".NET SDK missing: dotnet not found; install the .NET SDK to run this test")
   return()

@@ -12,6 +12,10 @@
 
 namespace wheel {
 
+/// The turns of the wheel a gap-cycle search reads: the sieve's patterns are sized for them and
+/// the memory bound counts them.
+inline constexpr unsigned long turns_read = 5;
+
 /// Returns the gaps between the candidates from `first_number` upward that no base prime
 /// divides: the same sequence as rzn(nums(first_number, base primes)), on machine integers.
 /// The candidates are sieved window by window and only their gaps are kept, one byte each, in

@@ -23,7 +23,9 @@ namespace wheel {
 ///
 /// Held chunks are carved from large blocks, so that what stays allocated is faulted in a few
 /// huge pages at a time; a chunk that turned out to be a copy leaves its staging room to the
-/// next one, which therefore touches no new memory.
+/// next one, which therefore touches no new memory. A store told how many bytes of distinct
+/// chunks to expect takes them, and the last staging room, in one block of just that size, so
+/// that the address space it takes is what it holds.
 class GapStore {
   public:
     static constexpr std::size_t chunk_size = wheel::detail::SeqStore<std::uint8_t>::chunk_size;
@@ -34,7 +36,17 @@ class GapStore {
     using Hash = std::function<std::uint64_t(std::span<const std::uint8_t>)>;
 
     /// A store that finds twins by content_hash, or by `hash` where a test needs collisions.
-    explicit GapStore(Hash hash = content_hash);
+    /// With `expected_bytes` above 0 the first block holds that many bytes of distinct chunks;
+    /// past them the store goes on in blocks of its own sizes.
+    explicit GapStore(Hash hash = content_hash, std::size_t expected_bytes = 0);
+
+    /// The bytes of the first block of a store that expects `expected_bytes`.
+    static std::size_t first_block_bytes(std::size_t expected_bytes);
+
+    /// The bytes of all the blocks that a store expecting `expected_bytes` maps to hold
+    /// `distinct_bytes` of distinct chunks, each block rounded up to whole pages of `page` bytes.
+    static std::uint64_t block_bytes_to_hold(std::uint64_t distinct_bytes, std::size_t expected_bytes,
+                                             std::uint64_t page = 4096);
 
     /// The room for the next chunk: chunk_size bytes plus `spill` more.
     [[nodiscard]] std::span<std::uint8_t> staging() const { return {staging_, chunk_size + spill}; }
@@ -64,6 +76,7 @@ class GapStore {
     std::unordered_multimap<std::uint64_t, std::size_t> by_hash_;
     std::shared_ptr<std::uint8_t[]> block_;
     std::size_t block_bytes_ = 0;
+    std::size_t next_block_bytes_ = 0;
     std::size_t block_used_ = 0;
     std::uint8_t* staging_ = nullptr;
     std::size_t hint_ = no_chunk;

@@ -1,7 +1,6 @@
 #include "wheel/detail/usable_memory.hpp"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,52 +12,32 @@
 #include <utility>
 #include <vector>
 
-namespace wheel {
+namespace wheel::detail {
+
+std::string read_to_end(const std::function<std::ptrdiff_t(std::span<char>)>& read)
+{
+    std::string text;
+    std::array<char, 4096> buffer{};
+    for (std::ptrdiff_t n = 0; (n = read(buffer)) > 0;) {
+        text.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+std::string text_of(const std::filesystem::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    std::string text = read_to_end([fd](std::span<char> buffer) { return ::read(fd, buffer.data(), buffer.size()); });
+    ::close(fd);
+    return text;
+}
 
 namespace {
 
 constexpr std::uint64_t unbounded = std::numeric_limits<std::uint64_t>::max();
-
-std::uint64_t physical_memory()
-{
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long page_size = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || page_size <= 0) {
-        return unbounded; // unknown: the allocator decides
-    }
-    const auto pages_u = static_cast<std::uint64_t>(pages);
-    const auto page_size_u = static_cast<std::uint64_t>(page_size);
-    return pages_u > unbounded / page_size_u ? unbounded : pages_u * page_size_u;
-}
-
-std::uint64_t soft_limit(int resource)
-{
-    rlimit limit{};
-    if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
-        return unbounded;
-    }
-    return static_cast<std::uint64_t>(limit.rlim_cur);
-}
-
-// The whole text of a small file, empty when it cannot be read. Plain reads, not a stream: in
-// a sandbox each system call into /proc or /sys costs microseconds, and a stream makes more.
-std::string text_of(const std::filesystem::path& file)
-{
-    std::string text;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return text;
-    }
-    std::array<char, 4096> buffer{};
-    for (ssize_t n = 0; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) {
-        text.append(buffer.data(), static_cast<std::size_t>(n));
-        if (static_cast<std::size_t>(n) < buffer.size() && text.back() == '\n') {
-            break; // /proc and /sys hand over whole lines: a short read that ends one is the end
-        }
-    }
-    ::close(fd);
-    return text;
-}
 
 std::vector<std::string_view> split(std::string_view text, char separator)
 {
@@ -97,26 +76,58 @@ std::string unescape(std::string_view path)
     return plain;
 }
 
-// The limit in a cgroup's memory file: a byte count, or "max" for none.
-std::optional<std::uint64_t> limit_in(const std::filesystem::path& file)
+// The number that a word starts with a whole word of, or nothing ("max", or nothing to read).
+std::optional<std::uint64_t> number_in(std::string_view word)
 {
-    const std::string text = text_of(file);
-    std::string_view word(text);
     word = word.substr(0, word.find_first_of(" \n"));
     std::uint64_t value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (word.empty() || error != std::errc() || end != word.data() + word.size()) {
-        return std::nullopt; // "max", or nothing to read
+        return std::nullopt;
     }
     return value;
 }
 
-// The tightest limit in `file_name` from the directory of the cgroup up to the mount point: a
-// parent's limit binds its children too.
-std::optional<std::uint64_t> tightest_on_the_way_up(const std::filesystem::path& mount_point, std::string_view relative,
-                                                    const char* file_name)
+// The value of a "key value" line of a memory.stat file.
+std::optional<std::uint64_t> stat_value(const std::string& stat, std::string_view key)
 {
-    std::optional<std::uint64_t> tightest;
+    for (const std::string_view line : split(stat, '\n')) {
+        if (line.size() > key.size() && line.starts_with(key) && line[key.size()] == ' ') {
+            return number_in(line.substr(key.size() + 1));
+        }
+    }
+    return std::nullopt;
+}
+
+// The names of one hierarchy's files: the limit, what the group uses, and the inactive file
+// cache in its memory.stat, which counts the group's descendants too.
+struct MemoryFiles {
+    const char* limit;
+    const char* usage;
+    std::string_view inactive_file;
+};
+constexpr MemoryFiles v2_files{"memory.max", "memory.current", "inactive_file"};
+constexpr MemoryFiles v1_files{"memory.limit_in_bytes", "memory.usage_in_bytes", "total_inactive_file"};
+
+// What a group's limit leaves: the limit less the group's use, without the file cache that the
+// kernel drops before it refuses memory. Nothing where the group sets no limit.
+std::optional<std::uint64_t> room_in(const std::filesystem::path& dir, const MemoryFiles& files)
+{
+    const std::optional<std::uint64_t> limit = number_in(text_of(dir / files.limit));
+    if (!limit) {
+        return std::nullopt;
+    }
+    std::uint64_t used = number_in(text_of(dir / files.usage)).value_or(0);
+    used -= std::min(used, stat_value(text_of(dir / "memory.stat"), files.inactive_file).value_or(0));
+    return *limit - std::min(*limit, used);
+}
+
+// The least room from the directory of the cgroup up to the mount point: a parent's limit binds
+// its children too, and what they use counts in its own use.
+std::optional<std::uint64_t> least_on_the_way_up(const std::filesystem::path& mount_point, std::string_view relative,
+                                                 const MemoryFiles& files)
+{
+    std::optional<std::uint64_t> least;
     std::filesystem::path dir = mount_point;
     std::vector<std::filesystem::path> dirs = {dir};
     for (const std::string_view part : split(relative, '/')) {
@@ -126,18 +137,16 @@ std::optional<std::uint64_t> tightest_on_the_way_up(const std::filesystem::path&
         }
     }
     for (const std::filesystem::path& d : dirs) {
-        if (const std::optional<std::uint64_t> limit = limit_in(d / file_name)) {
-            tightest = std::min(tightest.value_or(unbounded), *limit);
+        if (const std::optional<std::uint64_t> room = room_in(d, files)) {
+            least = std::min(least.value_or(unbounded), *room);
         }
     }
-    return tightest;
+    return least;
 }
 
 } // namespace
 
-namespace detail {
-
-std::optional<std::uint64_t> cgroup_memory_limit(const std::filesystem::path& root)
+std::optional<std::uint64_t> cgroup_memory_room(const std::filesystem::path& root)
 {
     // /proc/self/cgroup: "0::/path" for cgroup v2, "N:controller,...:/path" for v1.
     std::optional<std::string> v2_path;
@@ -159,7 +168,7 @@ std::optional<std::uint64_t> cgroup_memory_limit(const std::filesystem::path& ro
     // /proc/self/mountinfo: "id parent dev root mount-point options [optional...] - type source
     // super-options". A mount shows the hierarchy from its root on, so a cgroup path is read
     // relative to that root; a mount whose root does not lead to the process's cgroup is passed.
-    std::optional<std::uint64_t> tightest;
+    std::optional<std::uint64_t> least;
     std::vector<std::pair<std::string_view, std::string_view>> seen; // (device, root) of mounts read
     const std::string mounts = text_of(root / "proc/self/mountinfo");
     for (const std::string_view line : split(mounts, '\n')) {
@@ -184,27 +193,12 @@ std::optional<std::uint64_t> cgroup_memory_limit(const std::filesystem::path& ro
             continue;
         }
         const std::filesystem::path mount_point = root / unescape(fields[4]).substr(1);
-        if (const std::optional<std::uint64_t> limit =
-                tightest_on_the_way_up(mount_point, std::string_view(path).substr(prefix.size()),
-                                       v2 ? "memory.max" : "memory.limit_in_bytes")) {
-            tightest = std::min(tightest.value_or(unbounded), *limit);
+        if (const std::optional<std::uint64_t> room = least_on_the_way_up(
+                mount_point, std::string_view(path).substr(prefix.size()), v2 ? v2_files : v1_files)) {
+            least = std::min(least.value_or(unbounded), *room);
         }
     }
-    return tightest;
+    return least;
 }
 
-std::size_t usable_memory(const std::filesystem::path& root)
-{
-    const std::uint64_t least = std::min({physical_memory(), soft_limit(RLIMIT_AS), soft_limit(RLIMIT_DATA),
-                                          cgroup_memory_limit(root).value_or(unbounded)});
-    return static_cast<std::size_t>(std::min<std::uint64_t>(least, std::numeric_limits<std::size_t>::max()));
-}
-
-} // namespace detail
-
-std::size_t usable_memory()
-{
-    return detail::usable_memory("/");
-}
-
-} // namespace wheel
+} // namespace wheel::detail

@@ -1,0 +1,21 @@
+#include "wheel/detail/block_memory.hpp"
+
+#include <windows.h>
+
+#include <new>
+
+namespace wheel {
+
+// VirtualAlloc reserves and commits whole pages of the block and nothing beside it; a page
+// becomes resident when it is first written. Large pages need a privilege that a build tool
+// does not have, so there is no counterpart of the POSIX huge-page advice.
+std::shared_ptr<std::uint8_t[]> allocate_block(std::size_t bytes)
+{
+    void* const memory = ::VirtualAlloc(nullptr, bytes == 0 ? 1 : bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (memory == nullptr) {
+        throw std::bad_alloc();
+    }
+    return {static_cast<std::uint8_t*>(memory), [](std::uint8_t* p) { ::VirtualFree(p, 0, MEM_RELEASE); }};
+}
+
+} // namespace wheel
