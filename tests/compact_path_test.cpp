@@ -124,8 +124,11 @@ TEST(CompactPath, SievedGapsMatchTheFilteredCandidates)
         {{2, 3, 5, 7, 11}, 65537},
     };
     for (const Case& c : cases) {
-        std::vector<Int> divisors(c.primes.begin(), c.primes.end());
-        const wheel::Seq<Int> expected = wheel::rzn(wheel::nums(Int(c.first_number), divisors));
+        std::vector<Int> divisors;
+        for (const std::uint64_t p : c.primes) {
+            divisors.push_back(wheel::int_from(p));
+        }
+        const wheel::Seq<Int> expected = wheel::rzn(wheel::nums(wheel::int_from(c.first_number), divisors));
         const wheel::Seq<std::uint8_t> gaps = wheel::sieved_gaps(c.primes, c.first_number, std::uint64_t{1} << 63);
         for (std::size_t i = 0; i < 300000; ++i) {
             ASSERT_EQ(Int(gaps[i]), expected[i]) << "gap " << i << " from " << c.first_number;
