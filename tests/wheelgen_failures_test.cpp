@@ -277,6 +277,10 @@ struct LimitedRuns {
 // and above the limit it first succeeds at, it always does.
 TEST(WheelgenFailures, EveryMemoryLimitRefusesAtOnceOrSuffices)
 {
+    if (under_emulator()) {
+        GTEST_SKIP()
+            << "qemu-user accepts address-space and data limits and ignores them (they would bind the emulator)";
+    }
     if (under_sanitizer) {
         GTEST_SKIP() << "the sanitizer's start needs more address space than the limits leave";
     }
