@@ -3,10 +3,13 @@
 #
 #   scripts/install-deps.sh generator   building and running the generator
 #   scripts/install-deps.sh test        the above, and the tests, benchmarks, packaging and C# checks
-#   scripts/install-deps.sh ci          the above, and what only .ci/run uses (fuzzer, fresh machine)
+#   scripts/install-deps.sh ci          the above, the cross set, and what only .ci/run uses (fuzzer,
+#                                       fresh machine)
 #   scripts/install-deps.sh cross       generator and test, and the cross builds: win-x64 with mingw-w64,
 #                                       its GMP from Debian's gmp source (deb-src entries are added for
-#                                       the configured Debian sources when there are none), wine
+#                                       the configured Debian sources when there are none), wine;
+#                                       linux-arm64 with the arm64 cross compiler, the multiarch GMP
+#                                       (the arm64 architecture is added to dpkg) and qemu-user
 #
 # As root it runs apt-get itself; as another user it goes through sudo when there is one;
 # otherwise it prints the one apt-get line to run and exits 1. With everything present it makes
@@ -26,6 +29,9 @@ ci_packages=(clang libclang-rt-14-dev clang-format clang-tidy mmdebstrap)
 # and m4 to build GMP from Debian's source (scripts/build-gmp-mingw.sh); GoogleTest's sources to
 # build it for the target; wine to run the tests.
 cross_packages=(g++-mingw-w64-x86-64-posix dpkg-dev autoconf automake libtool m4 googletest wine wine64)
+# linux-arm64: the cross compiler, GMP for arm64 from the multiarch archive, qemu-user to run it;
+# binutils (readelf, objdump) and unzip for the package test and the Debian 11 check of CI.
+cross_packages+=(crossbuild-essential-arm64 libgmp-dev:arm64 qemu-user binutils unzip)
 
 usage() {
     echo "usage: $0 generator|test|ci|cross" >&2
@@ -36,7 +42,7 @@ usage() {
 case "$1" in
 generator) wanted=("${generator_packages[@]}") ;;
 test) wanted=("${generator_packages[@]}" "${test_packages[@]}") ;;
-ci) wanted=("${generator_packages[@]}" "${test_packages[@]}" "${ci_packages[@]}") ;;
+ci) wanted=("${generator_packages[@]}" "${test_packages[@]}" "${cross_packages[@]}" "${ci_packages[@]}") ;;
 cross) wanted=("${generator_packages[@]}" "${test_packages[@]}" "${cross_packages[@]}") ;;
 *) usage ;;
 esac
@@ -70,16 +76,22 @@ deb_src_entries() {
 
 # apt-get source gmp needs deb-src entries; without any, they are added beside the deb ones.
 needs_deb_src=false
-if [ "$1" = cross ] && command -v apt-cache >/dev/null && ! apt-cache showsrc gmp 2>/dev/null | grep -q '^Package: gmp'; then
+if { [ "$1" = cross ] || [ "$1" = ci ]; } && command -v apt-cache >/dev/null && ! apt-cache showsrc gmp 2>/dev/null | grep -q '^Package: gmp'; then
     needs_deb_src=true
 fi
 
-# One dpkg-query for all of them; a package it does not know at all is missing too.
+# One dpkg-query for all of them; a package it does not know at all is missing too. A name with
+# an architecture (libgmp-dev:arm64) counts only for that one, a plain name only for the native one.
+native_arch=$(dpkg --print-architecture)
 missing=()
 declare -A installed=()
-while read -r name status; do
-    [ "$status" = ii ] && installed[$name]=1
-done < <(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${wanted[@]}" 2>/dev/null || true)
+while read -r name arch status; do
+    [ "$status" = ii ] || continue
+    installed[$name:$arch]=1
+    if [ "$arch" = "$native_arch" ] || [ "$arch" = all ]; then
+        installed[$name]=1
+    fi
+done < <(dpkg-query -W -f='${Package} ${Architecture} ${db:Status-Abbrev}\n' "${wanted[@]}" 2>/dev/null || true)
 for package in "${wanted[@]}"; do
     [ -n "${installed[$package]:-}" ] || missing+=("$package")
 done
@@ -106,6 +118,18 @@ if [ "$needs_deb_src" = true ]; then
         printf '%s\n' "$entries" | grep '^deb-src ' | "${as_root[@]}" tee /etc/apt/sources.list.d/wheelgen-deb-src.list >/dev/null
     fi
 fi
+# A foreign architecture's packages (libgmp-dev:arm64) need it known to dpkg before the update.
+for package in "${missing[@]}"; do
+    case "$package" in
+    *:*)
+        arch=${package##*:}
+        if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+            echo "$0: adding the $arch architecture to dpkg" >&2
+            "${as_root[@]}" dpkg --add-architecture "$arch"
+        fi
+        ;;
+    esac
+done
 [ ${#missing[@]} -eq 0 ] && { "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq; exit 0; }
 
 echo "$0: installing ${missing[*]}" >&2
