@@ -47,13 +47,14 @@ if(NOT WHEEL_INSTALL)
   return()
 endif()
 
-if(BUILD_SHARED_LIBS)
-  # Finds libwheel from the installed tool wherever the prefix is moved to.
-  file(RELATIVE_PATH WHEEL_LIB_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
-  set_target_properties(wheelgen PROPERTIES INSTALL_RPATH "$ORIGIN/${WHEEL_LIB_FROM_BIN}")
+if(WHEEL_BUILD_GENERATOR)
+  if(BUILD_SHARED_LIBS)
+    # Finds libwheel from the installed tool wherever the prefix is moved to.
+    file(RELATIVE_PATH WHEEL_LIB_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+    set_target_properties(wheelgen PROPERTIES INSTALL_RPATH "$ORIGIN/${WHEEL_LIB_FROM_BIN}")
+  endif()
+  install(TARGETS wheelgen RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 endif()
-
-install(TARGETS wheelgen RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 install(TARGETS wheel EXPORT wheelTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
@@ -73,8 +74,8 @@ install(FILES ${PROJECT_BINARY_DIR}/wheelConfig.cmake ${PROJECT_BINARY_DIR}/whee
               ${PROJECT_SOURCE_DIR}/cmake/FindGmpxx.cmake
         DESTINATION ${WHEEL_CMAKE_DIR} COMPONENT development)
 
-# wheel.pc names absolute directories under the prefix, which `cmake --install --prefix` and
-# cpack choose only at install time; so it is written and installed then.
+# wheel.pc names the prefix, which `cmake --install --prefix` and cpack choose only at install
+# time; so it is written and installed then.
 if(PC_GMPXX_FOUND)
   set(WHEEL_PC_REQUIRES "Requires: gmpxx")
   set(WHEEL_PC_GMP_LIBS "")
@@ -92,6 +93,16 @@ install(CODE "
   set(WHEEL_PC_GMP_LIBS [[${WHEEL_PC_GMP_LIBS}]])
   include([[${PROJECT_SOURCE_DIR}/cmake/WritePkgConfig.cmake]])
 " COMPONENT development)
+
+# The copyright file, where Debian keeps one for each package (the two packages' names).
+install(FILES ${PROJECT_SOURCE_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/wheelgen
+        COMPONENT runtime)
+install(FILES ${PROJECT_SOURCE_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/libwheel-dev
+        COMPONENT development)
+
+if(NOT WHEEL_BUILD_GENERATOR)
+  return()
+endif()
 
 # The manual page, with the version filled in; compressed as Debian installs manual pages.
 configure_file(${PROJECT_SOURCE_DIR}/doc/wheelgen.1.in ${PROJECT_BINARY_DIR}/doc/wheelgen.1 @ONLY)

@@ -8,6 +8,7 @@
 
 #include "generator/failure.hpp"
 #include "generator/read_count.hpp"
+#include "wheel/gmp_int64.hpp"
 
 namespace second_reading {
 
@@ -113,8 +114,8 @@ std::optional<std::int32_t> read(std::string_view s)
     if (!residue) {
         return std::nullopt;
     }
-    const long value = residue->get_si(); // 0 to 2^32 - 1 fits a 64-bit long
-    return static_cast<std::int32_t>(value >= (1L << 31) ? value - (1L << 32) : value);
+    const std::int64_t value = *wheel::to_int64(*residue); // 0 to 2^32 - 1
+    return static_cast<std::int32_t>(value >= (std::int64_t{1} << 31) ? value - (std::int64_t{1} << 32) : value);
 }
 
 // Gives back the bytes that a quotation stands for, or nothing when it is not one well-formed

@@ -4,6 +4,9 @@
 #   scripts/install-deps.sh generator   building and running the generator
 #   scripts/install-deps.sh test        the above, and the tests, benchmarks, packaging and C# checks
 #   scripts/install-deps.sh ci          the above, and what only .ci/run uses (fuzzer, fresh machine)
+#   scripts/install-deps.sh cross       generator and test, and the cross builds: win-x64 with mingw-w64,
+#                                       its GMP from Debian's gmp source (deb-src entries are added for
+#                                       the configured Debian sources when there are none), wine
 #
 # As root it runs apt-get itself; as another user it goes through sudo when there is one;
 # otherwise it prints the one apt-get line to run and exits 1. With everything present it makes
@@ -16,11 +19,16 @@ generator_packages=(cmake make g++ libgmp-dev)
 # hyperfine, time and jq for bench/run_benchmarks.sh.
 test_packages=(libgtest-dev libbenchmark-dev mono-mcs mono-runtime pkgconf man-db groff dpkg-dev file
                hyperfine time jq)
-# libFuzzer comes with clang's runtime; mmdebstrap builds the fresh machine of CI's last stage.
-ci_packages=(clang libclang-rt-14-dev mmdebstrap)
+# libFuzzer comes with clang's runtime; clang-format and clang-tidy check the C++ sources;
+# mmdebstrap builds the fresh machine of CI's last stage.
+ci_packages=(clang libclang-rt-14-dev clang-format clang-tidy mmdebstrap)
+# win-x64: mingw-w64 with posix threads; dpkg-dev (apt-get source), autoconf, automake, libtool
+# and m4 to build GMP from Debian's source (scripts/build-gmp-mingw.sh); GoogleTest's sources to
+# build it for the target; wine to run the tests.
+cross_packages=(g++-mingw-w64-x86-64-posix dpkg-dev autoconf automake libtool m4 googletest wine wine64)
 
 usage() {
-    echo "usage: $0 generator|test|ci" >&2
+    echo "usage: $0 generator|test|ci|cross" >&2
     exit 2
 }
 
@@ -29,6 +37,7 @@ case "$1" in
 generator) wanted=("${generator_packages[@]}") ;;
 test) wanted=("${generator_packages[@]}" "${test_packages[@]}") ;;
 ci) wanted=("${generator_packages[@]}" "${test_packages[@]}" "${ci_packages[@]}") ;;
+cross) wanted=("${generator_packages[@]}" "${test_packages[@]}" "${cross_packages[@]}") ;;
 *) usage ;;
 esac
 
@@ -36,6 +45,33 @@ if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
     echo "$0: this system has no apt; install the equivalents of these Debian packages" \
         "(README.md, Requirements): ${wanted[*]}" >&2
     exit 1
+fi
+
+# The deb-src twins of the configured deb sources, printed for a new sources file: stanzas of
+# deb822 files (Types: deb -> deb-src) and the deb lines of one-line files.
+deb_src_entries() {
+    local file
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$file" ] || continue
+        awk 'BEGIN { RS = ""; FS = "\n" }
+             {
+                 types = ""
+                 for (i = 1; i <= NF; i++) if ($i ~ /^Types:/) types = $i
+                 if (types !~ /[ \t]deb([ \t]|$)/ || types ~ /deb-src/) next
+                 for (i = 1; i <= NF; i++) print ($i ~ /^Types:/ ? "Types: deb-src" : $i)
+                 print ""
+             }' "$file"
+    done
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$file" ] || continue
+        sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file"
+    done
+}
+
+# apt-get source gmp needs deb-src entries; without any, they are added beside the deb ones.
+needs_deb_src=false
+if [ "$1" = cross ] && command -v apt-cache >/dev/null && ! apt-cache showsrc gmp 2>/dev/null | grep -q '^Package: gmp'; then
+    needs_deb_src=true
 fi
 
 # One dpkg-query for all of them; a package it does not know at all is missing too.
@@ -47,7 +83,7 @@ done < <(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${wanted[@]}" 2>/d
 for package in "${wanted[@]}"; do
     [ -n "${installed[$package]:-}" ] || missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && [ "$needs_deb_src" = false ] && exit 0
 
 install_line="apt-get install -y ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
@@ -55,9 +91,22 @@ if [ "$(id -u)" -eq 0 ]; then
 elif command -v sudo >/dev/null; then
     as_root=(sudo)
 else
-    echo "$0: missing Debian packages; as root, run: apt-get update && $install_line" >&2
+    echo "$0: missing Debian packages or deb-src entries; as root, add deb-src entries for the" \
+        "Debian sources (for scripts/build-gmp-mingw.sh) and run: apt-get update && $install_line" >&2
     exit 1
 fi
+
+if [ "$needs_deb_src" = true ]; then
+    echo "$0: adding deb-src entries for the configured Debian sources (/etc/apt/sources.list.d/wheelgen-deb-src.*)" >&2
+    entries=$(deb_src_entries)
+    if printf '%s\n' "$entries" | grep -q '^Types: deb-src'; then
+        printf '%s\n' "$entries" | grep -v '^deb-src ' | "${as_root[@]}" tee /etc/apt/sources.list.d/wheelgen-deb-src.sources >/dev/null
+    fi
+    if printf '%s\n' "$entries" | grep -q '^deb-src '; then
+        printf '%s\n' "$entries" | grep '^deb-src ' | "${as_root[@]}" tee /etc/apt/sources.list.d/wheelgen-deb-src.list >/dev/null
+    fi
+fi
+[ ${#missing[@]} -eq 0 ] && { "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq; exit 0; }
 
 echo "$0: installing ${missing[*]}" >&2
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq

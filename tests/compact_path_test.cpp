@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "failure_text.hpp"
@@ -122,15 +123,59 @@ TEST(CompactPath, SievedGapsMatchTheFilteredCandidates)
         {{2, 3, 5, 7, 11, 13}, 524287},
         {{2, 13}, 1},
         {{2, 3, 5, 7, 11}, 65537},
+        // Starts on the last candidate of a sieve byte (30 numbers a byte: residue 29).
+        {{2, 3, 5}, 29},
+        {{2, 3, 5, 7, 11, 13, 17, 19, 23}, 29},
+        {{2, 3, 5, 7, 11, 13}, 59},
     };
     for (const Case& c : cases) {
-        std::vector<Int> divisors(c.primes.begin(), c.primes.end());
-        const wheel::Seq<Int> expected = wheel::rzn(wheel::nums(Int(c.first_number), divisors));
+        std::vector<Int> divisors;
+        for (const std::uint64_t p : c.primes) {
+            divisors.push_back(wheel::int_from(p));
+        }
+        const wheel::Seq<Int> expected = wheel::rzn(wheel::nums(wheel::int_from(c.first_number), divisors));
         const wheel::Seq<std::uint8_t> gaps = wheel::sieved_gaps(c.primes, c.first_number, std::uint64_t{1} << 63);
         for (std::size_t i = 0; i < 300000; ++i) {
             ASSERT_EQ(Int(gaps[i]), expected[i]) << "gap " << i << " from " << c.first_number;
         }
     }
+}
+
+namespace {
+
+// The primes up to `last`, by trial division.
+std::vector<std::uint64_t> primes_up_to(std::uint64_t last)
+{
+    std::vector<std::uint64_t> primes;
+    for (std::uint64_t n = 2; n <= last; ++n) {
+        if (std::none_of(primes.begin(), primes.end(), [n](std::uint64_t p) { return n % p == 0; })) {
+            primes.push_back(n);
+        }
+    }
+    return primes;
+}
+
+} // namespace
+
+TEST(CompactPath, LongGapsAcrossEmptySieveBytes)
+{
+    // Sieving the primes up to 241 from 1 leaves no candidate from 2 to 250, so the gap into 251
+    // (250) follows seven sieve bytes without candidates and opens a run of bytes that all hold
+    // one. Expected: the candidates listed by trial division.
+    const std::vector<std::uint64_t> primes = primes_up_to(241);
+    const wheel::Seq<std::uint8_t> gaps = wheel::sieved_gaps(primes, 1, std::uint64_t{1} << 63);
+    std::uint64_t previous = 1;
+    std::size_t i = 0;
+    for (std::uint64_t n = 2; i < 5000; ++n) {
+        if (std::all_of(primes.begin(), primes.end(), [n](std::uint64_t p) { return n % p != 0; })) {
+            ASSERT_EQ(gaps[i], n - previous) << "gap " << i;
+            previous = n;
+            ++i;
+        }
+    }
+    // Up to 251 the next candidate after 1 is 257: a gap of 256 has no byte to hold it.
+    const wheel::Seq<std::uint8_t> too_long = wheel::sieved_gaps(primes_up_to(251), 1, std::uint64_t{1} << 63);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)too_long[0]; }), "a gap of the wheel exceeds 255");
 }
 
 TEST(CompactPath, RefusesToOutgrowItsIntegers)

@@ -6,6 +6,7 @@
 
 #include <barrier>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <numeric>
@@ -31,7 +32,8 @@ std::vector<long> primes_below(long limit)
     for (long n = 2; n < limit; ++n) {
         if (!composite[static_cast<std::size_t>(n)]) {
             primes.push_back(n);
-            for (long m = n * n; m < limit; m += n) {
+            // n * n passes 2^31 below the limit: 64 bits, since long has 32 on Windows.
+            for (std::int64_t m = std::int64_t{n} * n; m < limit; m += n) {
                 composite[static_cast<std::size_t>(m)] = true;
             }
         }

@@ -80,7 +80,7 @@ TEST(FixedWheels, AgreeWithTheMappingOfTheirCycles)
         // The mapping walks the whole cycle per call: fewer probes for the long cycles.
         const std::size_t step = cycle.cycle.size() > 1000 ? 997 : 1;
         for (std::size_t i = 0; i < 3 * cycle.cycle.size(); i += step) {
-            ASSERT_EQ(wheel::find_num_by_idx(Int(i), cycle.cycle_view, Int(w.start)), w.sieve()[i])
+            ASSERT_EQ(wheel::find_num_by_idx(wheel::int_from(i), cycle.cycle_view, Int(w.start)), w.sieve()[i])
                 << w.name << " " << i;
         }
     }

@@ -72,7 +72,7 @@ TEST(Rzn, GapsThatTheElementTypeCannotHoldAreRefused)
         EXPECT_EQ(text, c.failure.empty() ? "no failure" : c.failure) << c.values.front();
     }
     EXPECT_EQ(failure_text<wheel::Error>([] {
-                  (void)rzn(Seq<long>{LONG_MAX, LONG_MIN})[0];
+                  (void)rzn(Seq<std::int64_t>{INT64_MAX, INT64_MIN})[0];
               }),
               "gap 0 of the sequence, -9223372036854775808 - 9223372036854775807, does not fit its element type");
     EXPECT_EQ(failure_text<wheel::Error>([] {

@@ -56,6 +56,6 @@ TEST(IndexMapping23, AgreesWithTheGeneralMappingOnHugeValues)
 TEST(IndexMapping23, GivesTheElementsOfTheFixedWheel)
 {
     for (std::size_t i = 0; i < 2000; ++i) {
-        ASSERT_EQ(wheel::find_num_by_idx_2_3(Int(i)), wheel::sieve_2_3()[i]) << i;
+        ASSERT_EQ(wheel::find_num_by_idx_2_3(wheel::int_from(i)), wheel::sieve_2_3()[i]) << i;
     }
 }

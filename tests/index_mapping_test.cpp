@@ -252,7 +252,7 @@ TEST(DivIdx, UnboundedWheel)
 TEST(DivIdx, WalksOnlyAsFarAsAsked)
 {
     // The naturals 1, 2, 3, ...; the third multiple of 5 is element 14.
-    const Seq<Int> naturals([](wheel::Sink<Int>& out, std::size_t) { out.push(Int(out.size() + 1)); });
+    const Seq<Int> naturals([](wheel::Sink<Int>& out, std::size_t) { out.push(wheel::int_from(out.size() + 1)); });
     const Seq<Int> d = wheel::div_idx(naturals, Int(5));
     EXPECT_EQ(naturals.produced(), 0U);
     EXPECT_EQ(d[2], 14);

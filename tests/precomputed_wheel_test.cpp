@@ -186,9 +186,9 @@ TEST(PrecomputedWheel, RefusesWhatItCannotHold)
               "gap 2 of the cycle is not positive: 0");
     EXPECT_EQ(failure_text<wheel::Error>([] { PrecomputedWheel(std::vector<std::uint8_t>{}, Int(7)); }),
               "empty sequence");
-    // The 2-3-5 wheel takes 30 one-byte entries and 8 words of prefix sums.
+    // The 2-3-5 wheel takes 30 one-byte entries and 8 prefix sums of 64 bits.
     const std::vector<Int> cycle{4, 2, 4, 2, 4, 6, 2, 6};
-    const std::size_t bytes = 30 + 8 * sizeof(std::uint64_t);
+    const std::size_t bytes = 30 + 8 * 8;
     EXPECT_EQ(PrecomputedWheel(cycle, Int(7), bytes).table_bytes(), bytes);
     EXPECT_EQ(failure_text<wheel::Error>([&] { PrecomputedWheel(cycle, Int(7), bytes - 1); }),
               "a precomputed wheel of period sum 30 needs " + std::to_string(bytes) +

@@ -14,6 +14,7 @@
 #include "generator/failure.hpp"
 #include "generator/quote_argument.hpp"
 #include "generator/read_count.hpp"
+#include "wheel/gmp_int64.hpp"
 
 using namespace std::literals;
 
@@ -320,7 +321,8 @@ TEST(ReadCount, EveryNotationOfA32BitValueReadsBack)
         const auto count = static_cast<std::int32_t>(bits);
         // Either the residue itself, or a minus and the residue of its negation.
         const bool minus = w.pick(2) == 1;
-        const mpz_class n = minus ? mpz_class((std::uint64_t{1} << 32) - bits) % (mpz_class(1) << 32) : mpz_class(bits);
+        const mpz_class n =
+            minus ? wheel::int_from((std::uint64_t{1} << 32) - bits) % (mpz_class(1) << 32) : wheel::int_from(bits);
         const std::string text = w.integer_form(minus ? "-" : "", w.number(n));
         EXPECT_EQ(wheelgen::parse_count(text), count) << wheelgen::quote_argument(text);
     }

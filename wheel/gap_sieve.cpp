@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <span>
 #include <utility>
@@ -105,34 +106,38 @@ std::vector<Pattern> make_patterns(const std::vector<std::uint64_t>& base_primes
     return patterns;
 }
 
-// The candidates of one sieve byte: the gaps between them (inner[1] .. inner[count - 1];
-// inner[0] is left for the gap into the byte), how many there are, the offset of the first from
-// the byte's base and the distance from the last to the next byte's base (the span when none).
+// The candidates of one sieve byte: in `gaps`, read as 8 bytes in memory order, the offset of
+// the first from the byte's base, then the gaps between them (lanes 1 .. count - 1; the rest
+// zero); how many there are, that offset once more, and the distance from the last to the next
+// byte's base (the span when none). Adding the distance into a byte's first candidate to the
+// first lane turns `gaps` into the byte's gaps as they are stored.
 struct alignas(16) ByteGaps {
-    std::array<std::uint8_t, 8> inner{};
+    std::uint64_t gaps = 0;
     std::uint8_t count = 0;
     std::uint8_t lead = 0;
     std::uint8_t tail = 0;
 };
+
+// Where the first lane of ByteGaps::gaps sits in the 64-bit word.
+constexpr int first_lane_shift = std::endian::native == std::endian::little ? 0 : 56;
 
 std::array<ByteGaps, 256> make_byte_gaps(const Layout& layout)
 {
     std::array<ByteGaps, 256> table{};
     for (unsigned v = 0; v < 256; ++v) {
         ByteGaps& t = table[v];
+        std::array<std::uint8_t, 8> lanes{};
         std::uint8_t last = 0;
         for (std::size_t bit = 0; bit < 8; ++bit) {
             if ((v >> bit & 1U) != 0) {
                 const std::uint8_t r = layout.residues[bit];
-                if (t.count == 0) {
-                    t.lead = r;
-                } else {
-                    t.inner[t.count] = static_cast<std::uint8_t>(r - last);
-                }
+                lanes[t.count] = t.count == 0 ? r : static_cast<std::uint8_t>(r - last);
                 last = r;
                 ++t.count;
             }
         }
+        std::memcpy(&t.gaps, lanes.data(), 8);
+        t.lead = lanes[0];
         t.tail = static_cast<std::uint8_t>(layout.span - (t.count != 0 ? last : 0));
     }
     return table;
@@ -147,34 +152,88 @@ struct Decoded {
     std::uint64_t largest;
 };
 
+// Decodes the bytes from `at.bits` to `stop`, each whatever it holds: the gaps inside a byte
+// come from the table, only the gap into its first candidate depends on what came before, and
+// a byte without candidates adds its span to that distance. (Masks in place of the two
+// choices, which compile to branches, ran no faster at counts 9 and 10 for 18 % more
+// instructions.)
+inline void decode_bytes(Decoded& at, const std::uint8_t* stop, const ByteGaps* table)
+{
+    for (; at.bits != stop; ++at.bits) {
+        const ByteGaps& in_byte = table[*at.bits];
+        const auto lead = static_cast<std::uint64_t>(at.distance + in_byte.lead);
+        std::memcpy(at.gap, &in_byte.gaps, 8);
+        *at.gap = static_cast<std::uint8_t>(lead);
+        at.largest |= in_byte.count != 0 ? lead : 0;
+        at.gap += in_byte.count;
+        at.distance = (in_byte.count != 0 ? 0 : at.distance) + in_byte.tail;
+    }
+}
+
+// Whether one of the word's eight bytes is zero: the subtraction borrows into the top bit of
+// the lowest zero byte, and ~word masks out the bytes whose own top bit is set. Bytes above a
+// zero byte may be flagged too, but a word is flagged exactly when it holds a zero byte.
+constexpr bool has_zero_byte(std::uint64_t word)
+{
+    return ((word - 0x0101010101010101) & ~word & 0x8080808080808080) != 0;
+}
+
+// A distance up to this, plus an offset below the span (at most 29), still fits the first lane.
+constexpr std::int64_t fast_distance_limit = 255 - 32;
+
+// Decodes eight sieve bytes that each hold a candidate, from one 64-bit load. The distance into
+// every byte but the first is the tail of the one before, at most the span, so each byte's gaps
+// are one table entry plus that distance in the first lane, written by one add and one 8-byte
+// store; nothing can exceed 255, so there is nothing to test. About 9 instructions a byte
+// against 18 byte by byte.
+inline void decode_full_word(Decoded& at, std::uint64_t word, const ByteGaps* table)
+{
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word);
+    }
+    auto distance = static_cast<std::uint64_t>(at.distance);
+    std::uint8_t* gap = at.gap;
+    for (int k = 0; k < 8; ++k) {
+        const ByteGaps& in_byte = table[word & 0xff];
+        const std::uint64_t gaps = in_byte.gaps + (distance << first_lane_shift);
+        std::memcpy(gap, &gaps, 8);
+        gap += in_byte.count;
+        distance = in_byte.tail;
+        word >>= 8;
+    }
+    at.gap = gap;
+    at.distance = static_cast<std::int64_t>(distance);
+    at.bits += 8;
+}
+
 // Writes the gaps of the sieve bytes from `bits` on until `end` or until the gaps reach `full`,
-// the last byte's at most 8 bytes past it. Byte by byte, with no branch on the data: the gaps
-// inside a byte come from the table, and only the gap into the byte's first candidate depends
-// on what came before. A function of its own keeps the loop's state in registers: inlined into
-// the producer, the distance spilled to the stack, and five turns of count 8 took 5.3 ms
-// instead of 4.5 ms.
+// the last byte's at most 8 bytes past it. Eight bytes at a time where all of them hold a
+// candidate and the distance into the first is small (the overflow check once per word, not
+// per byte); a word with an empty byte (a quarter of count 10's windows have one) and the
+// bytes near the ends go byte by byte. A branch-free word decoder, and one that falls back for
+// a whole window, were both slower. A function of its own keeps the loop's state in
+// registers: inlined into the producer, the distance spilled to the stack.
 [[gnu::noinline]] Decoded decode(Decoded at, const std::uint8_t* end, const ByteGaps* table, const std::uint8_t* full)
 {
-    const std::uint8_t* bits = at.bits;
-    std::uint8_t* gap = at.gap;
-    std::int64_t distance = at.distance;
-    std::uint64_t largest = at.largest;
-    while (bits != end && gap < full) {
-        // A byte adds at most 8 gaps: this many bytes cannot carry the gaps past `full` before
-        // the last of them, so the inner loop tests nothing but its end.
-        const auto unchecked = std::max<std::ptrdiff_t>(1, (full - gap) / 8);
-        const std::uint8_t* const stop = bits + std::min(unchecked, end - bits);
-        for (; bits != stop; ++bits) {
-            const ByteGaps in_byte = table[*bits];
-            const auto lead = static_cast<std::uint64_t>(distance + in_byte.lead);
-            std::memcpy(gap, in_byte.inner.data(), 8);
-            *gap = static_cast<std::uint8_t>(lead);
-            largest |= in_byte.count != 0 ? lead : 0;
-            gap += in_byte.count;
-            distance = (in_byte.count != 0 ? 0 : distance) + in_byte.tail;
+    while (at.bits != end && at.gap < full) {
+        // A word adds at most 64 gaps: this many words cannot carry the gaps past `full` before
+        // the last of them, so the loop tests nothing but its end.
+        const std::ptrdiff_t words = std::min((full - at.gap) / 64, (end - at.bits) / 8);
+        const std::uint8_t* const stop = at.bits + 8 * words;
+        while (at.bits != stop) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, at.bits, 8);
+            if (!has_zero_byte(word) && static_cast<std::uint64_t>(at.distance) <= fast_distance_limit) {
+                decode_full_word(at, word, table);
+            } else {
+                decode_bytes(at, at.bits + 8, table);
+            }
         }
+        // Near either end, byte by byte: a byte adds at most 8 gaps.
+        const auto unchecked = std::max<std::ptrdiff_t>(1, (full - at.gap) / 8);
+        decode_bytes(at, at.bits + std::min(unchecked, end - at.bits), table);
     }
-    return {bits, gap, distance, largest};
+    return at;
 }
 
 class GapSieve {

@@ -95,6 +95,16 @@ template <class Position> bool is_last_position(std::size_t k)
     }
 }
 
+// Position k in the position type; an Int takes it whole, whatever the width of long.
+template <class Position> Position position_of(std::size_t k)
+{
+    if constexpr (std::integral<Position>) {
+        return static_cast<Position>(k);
+    } else {
+        return int_from(k);
+    }
+}
+
 } // namespace detail
 
 /// Returns, on demand and ascending, the positions k of the elements of `values` that `divisor`
@@ -128,7 +138,7 @@ requires std::same_as<Position, Int> || std::integral<Position> Seq<Position> di
             const bool divides = mpz_divisible_p(values[k].get_mpz_t(), divisor.get_mpz_t()) != 0;
             const bool last = detail::is_last_position<Position>(k);
             if (divides) {
-                out.push(static_cast<Position>(k));
+                out.push(detail::position_of<Position>(k));
             }
             if (last) {
                 out.end();

@@ -19,7 +19,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # programs then import only system DLLs and run from any folder.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
+# The tests run under wine, its own notes (WINEDEBUG) kept off the standard error they check.
 find_program(WHEEL_WINE wine)
 if(WHEEL_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${WHEEL_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env WINEDEBUG=-all ${WHEEL_WINE})
 endif()

@@ -1,4 +1,6 @@
-# Builds the Debian packages with cpack into OUT and checks what each holds.
+# Builds the Debian packages with cpack into OUT and checks what each holds; with PKG_CONFIG,
+# CXX and SOURCE also builds SOURCE from the unpacked library package through
+# `pkg-config --define-prefix` and runs it with VERSION.
 file(REMOVE_RECURSE "${OUT}")
 execute_process(COMMAND "${CPACK}" -G DEB --config "${CONFIG_FILE}" -B "${OUT}" RESULT_VARIABLE result
                 OUTPUT_VARIABLE log ERROR_VARIABLE log)
@@ -27,10 +29,11 @@ endfunction()
 
 string(REPLACE "." "\\." version "${VERSION}")
 check_package(wheelgen "Package: wheelgen\nVersion: ${version}\nDepends: [^\n]*libgmp10"
-              usr/bin/wheelgen usr/share/man/man1/wheelgen\\.1\\.gz)
+              usr/bin/wheelgen usr/share/man/man1/wheelgen\\.1\\.gz usr/share/doc/wheelgen/copyright)
 check_package(libwheel-dev "Package: libwheel-dev\nVersion: ${version}\nDepends: [^\n]*libgmp-dev"
               usr/include/wheel/wheel\\.hpp usr/include/wheel/version\\.hpp "usr/lib/[^\n]*libwheel\\.(a|so)"
-              usr/lib/[^\n]*cmake/wheel/wheelConfig\\.cmake usr/lib/[^\n]*pkgconfig/wheel\\.pc)
+              usr/lib/[^\n]*cmake/wheel/wheelConfig\\.cmake usr/lib/[^\n]*pkgconfig/wheel\\.pc
+              usr/share/doc/libwheel-dev/copyright)
 
 # The packaged wheel.pc must name the packaging prefix, not the stage cpack installed into.
 file(GLOB dev "${OUT}/libwheel-dev_${VERSION}_*.deb")
@@ -40,4 +43,40 @@ file(GLOB_RECURSE pc "${OUT}/dev/*wheel.pc")
 file(READ "${pc}" pc_text)
 if(NOT pc_text MATCHES "^prefix=/usr\n")
   message(FATAL_ERROR "the packaged wheel.pc names the wrong prefix:\n${pc_text}")
+endif()
+
+# Unpacked anywhere, the package serves pkg-config users from there: --define-prefix takes the
+# prefix from where wheel.pc lies, and the flags must lead into the unpacked tree, not /usr.
+if(PKG_CONFIG AND CXX AND SOURCE)
+  set(unpacked "${OUT}/unpacked")
+  execute_process(COMMAND "${DPKG_DEB}" -x "${dev}" "${unpacked}" RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "dpkg-deb -x ${dev} failed: ${result}")
+  endif()
+  get_filename_component(pc_dir "${pc}" DIRECTORY)
+  string(REPLACE "${OUT}/dev" "${unpacked}" pc_dir "${pc_dir}")
+  set(ENV{PKG_CONFIG_PATH} "${pc_dir}")
+  execute_process(COMMAND "${PKG_CONFIG}" --define-prefix --cflags --libs wheel RESULT_VARIABLE result
+                  OUTPUT_VARIABLE flags ERROR_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "pkg-config --define-prefix failed (${result}): ${flags}")
+  endif()
+  foreach(expected "-I${unpacked}/usr/include" "-L${unpacked}/usr/lib")
+    if(NOT " ${flags} " MATCHES " ${expected}[/ ]")
+      message(FATAL_ERROR "pkg-config --define-prefix does not lead into the unpacked package (${expected}): ${flags}")
+    endif()
+  endforeach()
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  separate_arguments(build_flags UNIX_COMMAND "${CXX_FLAGS}")
+  execute_process(COMMAND "${CXX}" -std=c++20 ${build_flags} "${SOURCE}" ${flags} -o "${OUT}/unpacked_cycle_check"
+                  RESULT_VARIABLE result ERROR_VARIABLE err)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "building against the unpacked package failed:\n${err}")
+  endif()
+  execute_process(COMMAND "${OUT}/unpacked_cycle_check" "${VERSION}" RESULT_VARIABLE result OUTPUT_VARIABLE out
+                  ERROR_VARIABLE out)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the program built against the unpacked package failed:\n${out}")
+  endif()
+  message(STATUS "built from the unpacked package: ${out}")
 endif()

@@ -124,9 +124,9 @@ build_with_count(5 output status "-p:WheelgenPath=${WORK_DIR}/no-such-wheelgen")
 if(status EQUAL 0 OR NOT output MATCHES "error WHEELGEN002: WheelgenPath names no file: ")
   fail("a WheelgenPath to nothing was not refused (status ${status}):\n${output}")
 endif()
-# A machine the package carries no wheelgen for, seen through the runtime identifier it derives.
-build_with_count(5 output status "-p:_WheelgenRid=linux-mips64")
-if(status EQUAL 0 OR NOT output MATCHES "error WHEELGEN002: Wheelgen.Tools carries no wheelgen for this machine \\(linux-mips64\\); it has one for: linux-x64")
+# A machine the package carries no wheelgen for, named through the CPU override.
+build_with_count(5 output status "-p:WheelgenToolsCpu=mips64")
+if(status EQUAL 0 OR NOT output MATCHES "error WHEELGEN002: Wheelgen.Tools carries no wheelgen for linux-mips64 [^\n]*it has one for: [^\n]*linux-x64")
   fail("a machine without a packaged wheelgen was not refused (status ${status}):\n${output}")
 endif()
 

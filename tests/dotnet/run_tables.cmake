@@ -15,14 +15,16 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "dotnet test failed (${status})")
 endif()
 
-# The one slow table, count 8, is announced once while it is built; the others are not.
-string(REGEX MATCHALL "Wheelgen: the table of [0-9]+ base primes" notes "${output}")
-if(NOT notes STREQUAL "Wheelgen: the table of 8 base primes")
-  message(FATAL_ERROR "expected one note on the table of 8 base primes, got: ${notes}")
+# The one slow table, count 8, is announced while it is built (the build's summary repeats the
+# warning); the others are not.
+string(REGEX MATCHALL "warning WHEELGEN008: the table of wheelgen [0-9]+ holds" notes "${output}")
+list(REMOVE_DUPLICATES notes)
+if(NOT notes STREQUAL "warning WHEELGEN008: the table of wheelgen 8 holds")
+  message(FATAL_ERROR "expected the note on the table of 8 base primes alone, got: ${notes}")
 endif()
 
 # Built again unchanged, no table is generated or compiled, and the build keeps quiet about them.
 run_dotnet("${project_dir}" output status build "${PROJECT}" ${build_flags})
-if(NOT status EQUAL 0 OR output MATCHES "wheelgen [0-9]+ -> |Wheelgen: the table")
+if(NOT status EQUAL 0 OR output MATCHES "wheelgen [0-9]+ -> |WHEELGEN008")
   message(FATAL_ERROR "the unchanged build failed (${status}) or generated or announced a table again:\n${output}")
 endif()
