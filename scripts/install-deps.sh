@@ -19,8 +19,9 @@ generator_packages=(cmake make g++ libgmp-dev)
 # hyperfine, time and jq for bench/run_benchmarks.sh.
 test_packages=(libgtest-dev libbenchmark-dev mono-mcs mono-runtime pkgconf man-db groff dpkg-dev file
                hyperfine time jq)
-# libFuzzer comes with clang's runtime; mmdebstrap builds the fresh machine of CI's last stage.
-ci_packages=(clang libclang-rt-14-dev mmdebstrap)
+# libFuzzer comes with clang's runtime; clang-format and clang-tidy check the C++ sources;
+# mmdebstrap builds the fresh machine of CI's last stage.
+ci_packages=(clang libclang-rt-14-dev clang-format clang-tidy mmdebstrap)
 # win-x64: mingw-w64 with posix threads; dpkg-dev (apt-get source), autoconf, automake, libtool
 # and m4 to build GMP from Debian's source (scripts/build-gmp-mingw.sh); GoogleTest's sources to
 # build it for the target; wine to run the tests.

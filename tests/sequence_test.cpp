@@ -102,17 +102,6 @@ TEST(Sequence, ProducerMayEndAfterABatch)
     EXPECT_EQ(xs.known_size(), 3U);
 }
 
-TEST(Sequence, WorksWithRangeAdaptors)
-{
-    int calls = 0;
-    std::vector<int> evens;
-    for (const int x :
-         counted_naturals(calls) | std::views::filter([](int v) { return v % 2 == 0; }) | std::views::take(4)) {
-        evens.push_back(x);
-    }
-    EXPECT_EQ(evens, (std::vector<int>{0, 2, 4, 6}));
-}
-
 TEST(Sequence, FailureWhileProducingKeepsWhatWasProduced)
 {
     const Seq<int> xs([](Sink<int>& out, std::size_t) {

@@ -7,6 +7,12 @@
 /// Sequences (wheel::Seq) are cheap shared handles: an element is produced once, on first
 /// demand, and kept for every later reader.
 ///
+/// Fast paths beside the exact operations: prime_wheel (prime_wheel.hpp) gives the wheel of the
+/// first k primes as one-byte gaps, by the generator's own sieve; PrecomputedWheel maps index
+/// and number in constant time, inline on std::int64_t/std::uint64_t arguments; int_from and
+/// to_integer (gmp_int64.hpp, to_integer.hpp) convert between Int and machine integers exactly,
+/// failing rather than wrapping.
+///
 /// Threads: any number of threads may read one sequence at once, through one handle or
 /// through copies, the program-wide sequences (primesList, sieve_2_3 ... sieve_2_17) included.
 /// Production is serialised per sequence: one thread runs its producer while readers that
@@ -18,6 +24,16 @@
 /// any number of threads. A single-threaded reader pays one uncontended lock per batch of
 /// elements produced: 0.3 % more instructions for the generator at counts 8 and 9, its wall
 /// time unchanged within noise (BENCHMARKS.md).
+///
+/// Memory: the library's own storage fails as std::bad_alloc. GMP ends the program when an
+/// allocation of its own fails, and its allocation functions may neither return nor throw;
+/// only a program may replace them (mp_set_memory_functions, as wheelgen does), so the library
+/// refuses up front, as Error, what it can size before allocating: a slice whose elements
+/// cannot fit usable_memory(), and tables beyond their memory limit.
+///
+/// Safe use: iterators hold their sequence's elements as a handle does, so an iterator of a
+/// temporary stays valid; Slice indexing is checked against the slice; a moved-from Seq or
+/// Slice is empty, and reading one throws Error as reading past any end does.
 
 #include <gmpxx.h>
 
