@@ -329,6 +329,10 @@ TEST(WheelgenFailures, EveryMemoryLimitRefusesAtOnceOrSuffices)
 // program starts; below 3 MB the loader itself may crash.
 TEST(WheelgenFailures, TheTiniestLimitsEndInOneLine)
 {
+    if (under_emulator()) {
+        GTEST_SKIP()
+            << "qemu-user accepts address-space and data limits and ignores them (they would bind the emulator)";
+    }
     if (under_sanitizer) {
         GTEST_SKIP() << "the sanitizer's start needs more address space than the limits leave";
     }
