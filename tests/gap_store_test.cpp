@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "emulator.hpp"
 #include "failure_text.hpp"
 #include "wheel/detail/gap_sieve.hpp"
 #include "wheel/detail/gap_store.hpp"
@@ -219,6 +220,9 @@ std::uint64_t mapped_outside_the_heap()
 // bound is told agrees with the kernel's.
 TEST(GapStore, MapsWhatItHoldsAndNoMore)
 {
+    if (under_emulator()) {
+        GTEST_SKIP() << "qemu-user's /proc/self/maps does not mark the heap, so its growth would count as the store's";
+    }
     const struct {
         std::size_t expected;
         std::size_t distinct_chunks;

@@ -1,7 +1,5 @@
 #include "run_wheelgen.hpp"
 
-#include "emulator.hpp"
-
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -35,11 +33,6 @@ std::string read_all(int fd, std::size_t limit)
         text.append(buffer.data(), static_cast<std::size_t>(n));
     }
     return text;
-}
-
-bool under_emulator()
-{
-    return !wheelgen_emulator.empty();
 }
 
 namespace {

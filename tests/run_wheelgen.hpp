@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "emulator.hpp"
+
 /// What a run of the executable left behind.
 struct Outcome {
     std::string out;
@@ -35,10 +37,6 @@ struct Start {
 /// the test says; SIGPIPE is reset to its default in the child, so the program has to ignore
 /// it by itself. Standard output and standard error are read from pipes.
 Outcome run_wheelgen(const Start& start);
-
-/// True where the tests and the executable run under an emulator (a cross build's, under
-/// qemu-user), which accepts address-space and data limits and ignores them.
-bool under_emulator();
 
 /// Runs the executable with these words, the start name first.
 Outcome run_wheelgen(std::vector<std::string> argv);
