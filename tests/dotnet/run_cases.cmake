@@ -392,13 +392,14 @@ elseif(GROUP STREQUAL "nonroot")
   endif()
 
 elseif(GROUP STREQUAL "concurrent")
-  # Four builds of one project at once, as an IDE and a command line may run them, twice over,
+  # Four builds of one project at once, as an IDE and a command line may run them, five times over
+  # (the shared temporary file of earlier versions failed about one such round in two),
   # each with another spelling of count 8 so that each finds the table out of date.
   set(dir "${root}/shared")
   write_project("${dir}" PLAIN PROPERTIES "<WheelgenCount>8</WheelgenCount>")
   run_dotnet("${dir}" OUT STATUS restore -nologo -v quiet)
   set(spellings 8 08 0x8 " 8 ")
-  foreach(round 1 2)
+  foreach(round 1 2 3 4 5)
     set(commands "")
     set(index 0)
     foreach(spelling IN LISTS spellings)
