@@ -27,7 +27,7 @@ template <class T, class Num, class Idx> std::int64_t wheel_sieve(Num num, Idx i
 {
     const T last = idx(T{limit});
     std::vector<std::uint8_t> composite(static_cast<std::size_t>(last) + 1);
-    std::int64_t count = static_cast<std::int64_t>(wheel_4().base_primes.size());
+    auto count = static_cast<std::int64_t>(wheel_4().base_primes.size());
     for (T i = 0; i <= last; ++i) {
         if (composite[static_cast<std::size_t>(i)] != 0) {
             continue;

@@ -34,7 +34,7 @@ WheelTable exact_wheel_table(std::int32_t count)
     }
     const wheel::Seq<wheel::Int>& primes = wheel::primesList();
     std::vector<wheel::Int> base_primes(primes.begin(), primes.iterator_at(static_cast<std::size_t>(count)));
-    const wheel::Int first_number = primes[static_cast<std::size_t>(count)];
+    const wheel::Int& first_number = primes[static_cast<std::size_t>(count)];
     const wheel::Slice<wheel::Int> period = wheel::get_period(wheel::rzn(wheel::nums(first_number, base_primes)));
     wheel::Int sum = 0;
     for (const wheel::Int& gap : period) {
