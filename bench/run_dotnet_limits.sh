@@ -44,7 +44,7 @@ for count in "${counts[@]}"; do
   log=$work/build-$count.log
   set +e
   ( cd "$work" && DOTNET_GCHeapHardLimit=$heap /usr/bin/time -v "${cores[@]}" dotnet build -nologo -tl:off -v minimal \
-      --no-restore -nodeReuse:false -p:UseSharedCompilation=false -p:WheelgenCount="$count" ) >"$log" 2>&1
+      --no-restore -nodeReuse:false -p:UseSharedCompilation=false -p:WheelgenCount="$count" -p:WheelgenAllowLargeTable=true ) >"$log" 2>&1
   status=$?
   set -e
   wall=$(awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, t, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + t[i]; printf "%.1f s", s }' "$log")

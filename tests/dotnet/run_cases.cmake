@@ -189,12 +189,15 @@ elseif(GROUP STREQUAL "strict")
     HALF documented_half)
   build("${dir}")
   expect("documented public table" "${dir}" SUCCEEDS)
-  # All analyzers on: the generated half is left alone; the user's half silences the rule to make
+  # All analyzers and style rules on (they would ask the table to lose the underscores of its
+  # names): the generated half is left alone; the user's half silences the rule to make
   # the class static or sealed, which its protected members forbid, as the README says.
   set(analyzed_half "namespace Velmora\n{\n    [System.Diagnostics.CodeAnalysis.SuppressMessage(\"Design\", \"CA1052\", Justification = \"The generated members are protected.\")]\n    public partial class VelmoraTable\n    {\n        public static int CycleLength => period.Length;\n    }\n}\n")
   set(dir "${root}/analyzers")
   write_project("${dir}" LIBRARY PROPERTIES "<WheelgenCount>3</WheelgenCount>
     <AnalysisMode>All</AnalysisMode>
+    <AnalysisLevel>latest-all</AnalysisLevel>
+    <EnforceCodeStyleInBuild>true</EnforceCodeStyleInBuild>
     <TreatWarningsAsErrors>true</TreatWarningsAsErrors>"
     HALF analyzed_half)
   build("${dir}")

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The edit-compile cycle of a .NET program with a wheel table: after a first build, one line of the
+# program's own Program.cs is changed and `dotnet build` runs again (hyperfine, the edit in its
+# --prepare). Three layouts: examples/csharp-sieve (the table in the program's project), the table
+# in a library of its own (examples/csharp-sieve-library) and, for reference, a program with no
+# table. The builds run as a user's do, with the compiler server and build nodes kept between
+# builds; they are shut down at the end. Writes the table into BENCHMARKS.md between its
+# dotnet-edit markers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source bench/write_figures.sh
+
+count=${WHEELGEN_BENCH_COUNT:-8}
+runs=${WHEELGEN_BENCH_RUNS:-5}
+scripts/install-deps.sh test # hyperfine, jq
+command -v dotnet >/dev/null || { echo "$0: needs the .NET SDK (dotnet)" >&2; exit 1; }
+
+cmake --preset release >/dev/null
+cmake --build build/release --target nuget -j3 >/dev/null
+version=$(sed -n 's/^project(wheelgen VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+feed=$PWD/build/release/dotnet/packages
+
+work=$PWD/build/dotnet-edit
+rm -rf "$work"
+mkdir -p "$work"
+export NUGET_PACKAGES=$work/nuget-packages
+# As on a developer's machine: build nodes and the compiler server stay up between builds.
+export MSBUILDDISABLENODEREUSE=0 DOTNET_CLI_USE_MSBUILD_SERVER=1
+
+cp -r examples/csharp-sieve "$work/one-project"
+cp -r examples/csharp-sieve-library "$work/library"
+mkdir -p "$work/no-table"
+cat >"$work/no-table/NoTable.csproj" <<'PROJECT'
+<Project Sdk="Microsoft.NET.Sdk">
+  <PropertyGroup>
+    <OutputType>Exe</OutputType>
+    <TargetFramework>net10.0</TargetFramework>
+    <Nullable>enable</Nullable>
+  </PropertyGroup>
+</Project>
+PROJECT
+echo 'System.Console.WriteLine("no table");' >"$work/no-table/Program.cs"
+for dir in one-project library; do
+  rm -rf "$work/$dir/bin" "$work/$dir/obj" "$work"/$dir/*/bin "$work"/$dir/*/obj
+  cat >"$work/$dir/nuget.config" <<CONFIG
+<?xml version="1.0" encoding="utf-8"?>
+<configuration><packageSources><clear /><add key="wheelgen" value="$feed" /></packageSources></configuration>
+CONFIG
+done
+
+json=$(mktemp)
+trap 'rm -f "$json"; dotnet build-server shutdown >/dev/null 2>&1 || true' EXIT
+rows=""
+measure() { # label, project folder (relative to $work), Program.cs folder
+  local label=$1 project=$2 program=$3
+  ( cd "$work/$project" && dotnet build -nologo -tl:off -v quiet -p:WheelgenCount="$count" >/dev/null )
+  hyperfine --runs "$runs" --warmup 1 --export-json "$json" \
+    --prepare "echo '// edit' >>'$work/$program/Program.cs'" \
+    "cd '$work/$project' && dotnet build -nologo -tl:off -v quiet --no-restore -p:WheelgenCount=$count" >/dev/null
+  local cycle
+  cycle=$(jq '.results[0].median, .results[0].min, .results[0].max' "$json" | paste -sd' ' | awk '{ printf "%.2f s (%.2f to %.2f)", $1, $2, $3 }')
+  rows+="| $label | $cycle |"$'\n'
+}
+measure "table in the program's project (\`examples/csharp-sieve\`)" one-project one-project
+measure "table in a library of its own (\`examples/csharp-sieve-library\`)" library/App library/App
+measure "a program without a table" no-table no-table
+
+table="Measured $(date -u +%Y-%m-%d) on $(nproc) cores ($(lscpu | awk -F': +' '/Model name/ {print $2; exit}')), \
+.NET SDK $(dotnet --version), Wheelgen.Tools $version, count $count, \`bench/run_dotnet_edit.sh\`; medians of $runs builds after one line of \`Program.cs\` changed, compiler server and build nodes kept running.
+
+| layout | edit-compile cycle (median, min to max) |
+|---|---|
+${rows}"
+
+write_figures dotnet-edit "The edit-compile cycle of a .NET program with a table" "$table"
