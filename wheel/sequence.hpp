@@ -18,7 +18,6 @@
 #include <ranges>
 #include <span>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -184,8 +183,8 @@ template <std::semiregular T> class SeqStore {
     std::atomic<bool> ended_{false};
     std::size_t kept_from_ = 0; // the first chunk not let go
     bool reads_itself_ = false;
-    std::mutex mutex_;
-    std::atomic<std::thread::id> producing_thread_{};
+    std::recursive_mutex mutex_;
+    bool producing_ = false; // under mutex_: the producer is running
 };
 
 } // namespace detail
@@ -245,20 +244,21 @@ template <std::semiregular T> std::size_t SeqStore<T>::fill(std::size_t want)
     if (has_ended()) {
         return std::min(produced(), want);
     }
-    // Only this thread can have stored its own id, so a relaxed load tells re-entry apart from
-    // another thread's production, which the lock below waits for.
-    if (producing_thread_.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+    // The mutex is recursive, so that a producer asking its own sequence for more comes back in
+    // here on its own thread and meets `producing_` set, rather than waiting for itself; any
+    // other thread waits for the lock, and finds `producing_` clear once it has it.
+    const std::lock_guard lock(mutex_);
+    if (producing_) {
         throw Error("a sequence asked for its own elements while producing them");
     }
-    const std::lock_guard lock(mutex_);
-    producing_thread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    producing_ = true;
     struct Reset {
-        std::atomic<std::thread::id>& thread;
-        explicit Reset(std::atomic<std::thread::id>& t) : thread(t) {}
+        bool& flag;
+        explicit Reset(bool& f) : flag(f) {}
         Reset(const Reset&) = delete;
         Reset& operator=(const Reset&) = delete;
-        ~Reset() { thread.store(std::thread::id(), std::memory_order_relaxed); }
-    } reset(producing_thread_);
+        ~Reset() { flag = false; }
+    } reset(producing_);
     Sink<T> sink(*this);
     // Another thread may have produced the elements, or ended the sequence, while this one waited.
     while (produced() < want && !has_ended()) {

@@ -24,6 +24,16 @@
 /// any number of threads. A single-threaded reader pays one uncontended lock per batch of
 /// elements produced: 0.3 % more instructions for the generator at counts 8 and 9, its wall
 /// time unchanged within noise (BENCHMARKS.md).
+///
+/// Memory: the library's own storage fails as std::bad_alloc. GMP ends the program when an
+/// allocation of its own fails, and its allocation functions may neither return nor throw;
+/// only a program may replace them (mp_set_memory_functions, as wheelgen does), so the library
+/// refuses up front, as Error, what it can size before allocating: a slice whose elements
+/// cannot fit usable_memory(), and tables beyond their memory limit.
+///
+/// Safe use: iterators hold their sequence's elements as a handle does, so an iterator of a
+/// temporary stays valid; Slice indexing is checked against the slice; a moved-from Seq or
+/// Slice is empty, and reading one throws Error as reading past any end does.
 
 #include <gmpxx.h>
 
