@@ -12,9 +12,7 @@
 
 TEST(Sequence, WorksWithRangeAdaptors)
 {
-    const wheel::Seq<int> naturals([](wheel::Sink<int>& out, std::size_t) {
-        out.push(static_cast<int>(out.size()));
-    });
+    const wheel::Seq<int> naturals([](wheel::Sink<int>& out, std::size_t) { out.push(static_cast<int>(out.size())); });
     std::vector<int> evens;
     for (const int x : naturals | std::views::filter([](int v) { return v % 2 == 0; }) | std::views::take(4)) {
         evens.push_back(x);

@@ -7,11 +7,8 @@
 # count10   count 10, whose period sum 6469693230 needs more than 32 bits (2.3 GB of text,
 #           compared by hash; 1.1 GB of memory)
 cmake_minimum_required(VERSION 3.25)
-foreach(variable WINE EXE NATIVE CHECK)
-  if(NOT DEFINED ${variable})
-    message(FATAL_ERROR "${variable} is not set")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../require_inputs.cmake)
+require_inputs(WINE EXE NATIVE CHECK)
 set(ENV{WINEDEBUG} -all) # wine's own notes would land on the standard error under test
 
 set(failures 0)
