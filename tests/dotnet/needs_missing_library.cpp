@@ -2,4 +2,7 @@
 // stands for a wheelgen whose GMP library is not installed.
 int wheelgen_missing_value();
 
-int main() { return wheelgen_missing_value(); }
+int main()
+{
+    return wheelgen_missing_value();
+}
