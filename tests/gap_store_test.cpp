@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -166,4 +171,69 @@ TEST(GapStore, SpilledBytesStartTheNextChunk)
     }
     EXPECT_EQ(store.distinct_chunks(), 100U);
     EXPECT_EQ(store.kept_chunks(), 200U);
+}
+
+namespace {
+
+// The bytes of this process's mappings as /proc/self/maps lists them, but for the heap and the
+// stack, which grow on their own: what blocks mapped straight from the system add.
+std::uint64_t mapped_outside_the_heap()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::uint64_t bytes = 0;
+    for (std::string line; std::getline(maps, line);) {
+        if (line.ends_with("[heap]") || line.ends_with("[stack]")) {
+            continue;
+        }
+        std::uint64_t start = 0;
+        std::uint64_t end = 0;
+        const std::size_t dash = line.find('-');
+        std::from_chars(line.data(), line.data() + dash, start, 16);
+        std::from_chars(line.data() + dash + 1, line.data() + line.find(' '), end, 16);
+        bytes += end - start;
+    }
+    return bytes;
+}
+
+} // namespace
+
+// What a store maps is what it holds, page for page: one block of the expected size where the
+// expected chunks come, further blocks only past them, and the count of them that the memory
+// bound is told agrees with the kernel's.
+TEST(GapStore, MapsWhatItHoldsAndNoMore)
+{
+    const struct {
+        std::size_t expected;
+        std::size_t distinct_chunks;
+    } cases[] = {
+        {0, 1},
+        {0, 62},
+        {0, 63},
+        {0, 200}, // no expected size: blocks of 256 KiB, 512 KiB, ...
+        {std::size_t{4} << 20, 1},
+        {std::size_t{4} << 20, 1024}, // 1024 chunks fill the 4 MiB expected
+        {std::size_t{4} << 20, 1025},
+        {std::size_t{4} << 20, 1100},
+    };
+    for (const auto& c : cases) {
+        const std::uint64_t before = mapped_outside_the_heap();
+        std::uint64_t grew = 0;
+        {
+            GapStore store(GapStore::content_hash, c.expected);
+            std::vector<std::shared_ptr<std::uint8_t[]>> held;
+            for (std::size_t i = 0; i < c.distinct_chunks; ++i) {
+                const std::span<std::uint8_t> room = store.staging();
+                std::fill_n(room.begin(), chunk, std::uint8_t{0});
+                std::memcpy(room.data(), &i, sizeof i); // a chunk unlike every other
+                held.push_back(store.keep());
+            }
+            ASSERT_EQ(store.distinct_chunks(), c.distinct_chunks);
+            grew = mapped_outside_the_heap() - before;
+        }
+        const std::uint64_t told = GapStore::block_bytes_to_hold(c.distinct_chunks * chunk, c.expected);
+        // The store's own vector and index may map a few pages of their own.
+        EXPECT_GE(grew, told) << c.expected << " expected, " << c.distinct_chunks << " chunks";
+        EXPECT_LE(grew, told + (std::uint64_t{64} << 10))
+            << c.expected << " expected, " << c.distinct_chunks << " chunks";
+    }
 }

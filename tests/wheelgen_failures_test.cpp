@@ -314,6 +314,38 @@ TEST(WheelgenFailures, EveryMemoryLimitRefusesAtOnceOrSuffices)
     }
 }
 
+// Under an address-space limit too small for the program, every run that starts at all ends in
+// one line and status 1: the std::bad_alloc of the first allocation that fails is thrown and
+// reported even where the C++ runtime could not set aside its emergency store for exceptions.
+// A limit that stops the dynamic loader (status 127, its own message) ends the run before the
+// program starts; below 3 MB the loader itself may crash.
+TEST(WheelgenFailures, TheTiniestLimitsEndInOneLine)
+{
+    if (under_sanitizer) {
+        GTEST_SKIP() << "the sanitizer's start needs more address space than the limits leave";
+    }
+    std::size_t reported = 0;
+    for (rlim_t bytes = rlim_t{3} << 20; bytes <= rlim_t{6} << 20; bytes += rlim_t{16} << 10) {
+        Start start{{"wheelgen", "3"}};
+        start.limits = {{RLIMIT_AS, bytes}};
+        start.stdout_file = "/dev/null";
+        const Outcome r = run_wheelgen(start);
+        if (r.status == 127) {
+            continue; // the loader's failure: the program never ends with 127
+        }
+        if (r.status == 0) {
+            continue;
+        }
+        ++reported;
+        EXPECT_EQ(r.status, 1) << bytes << " bytes, signal " << r.signal << ": " << r.err;
+        EXPECT_TRUE(r.err == "wheelgen: out of memory\n" ||
+                    (r.err.starts_with("wheelgen: the count of base primes 3 is too large") &&
+                     r.err.find('\n') == r.err.size() - 1))
+            << bytes << " bytes: " << r.err;
+    }
+    EXPECT_GT(reported, 0U);
+}
+
 // Memory that runs out although the bound allowed the count (here it is told there is no bound)
 // comes out of the search as std::bad_alloc, which the report calls "out of memory".
 TEST(WheelgenFailures, RunningOutOfMemory)

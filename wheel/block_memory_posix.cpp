@@ -12,7 +12,7 @@ constexpr std::size_t huge_page = std::size_t{2} << 20;
 
 } // namespace
 
-std::shared_ptr<std::uint8_t[]> allocate_block(std::size_t bytes)
+std::shared_ptr<std::uint8_t[]> allocate_block(std::size_t bytes, Residence residence)
 {
     const std::size_t length = bytes == 0 ? 1 : bytes;
     void* const memory = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -25,6 +25,14 @@ std::shared_ptr<std::uint8_t[]> allocate_block(std::size_t bytes)
     if (length >= huge_page) {
         (void)::madvise(memory, length, MADV_HUGEPAGE);
     }
+#ifdef MADV_POPULATE_WRITE
+    // Linux 5.14 on; where it is missing, the pages come as they are written.
+    if (residence == Residence::at_once) {
+        (void)::madvise(memory, length, MADV_POPULATE_WRITE);
+    }
+#else
+    (void)residence;
+#endif
     // Should the control block's allocation fail, shared_ptr unmaps the block before throwing.
     return {static_cast<std::uint8_t*>(memory), [length](std::uint8_t* p) { ::munmap(p, length); }};
 }

@@ -8,8 +8,10 @@ namespace wheel {
 
 // VirtualAlloc reserves and commits whole pages of the block and nothing beside it; a page
 // becomes resident when it is first written. Large pages need a privilege that a build tool
-// does not have, so there is no counterpart of the POSIX huge-page advice.
-std::shared_ptr<std::uint8_t[]> allocate_block(std::size_t bytes)
+// does not have, so there is no counterpart of the POSIX huge-page advice. Windows charges a
+// committed page to the process and its job when it is committed, written or not, so the block
+// counts at once either way.
+std::shared_ptr<std::uint8_t[]> allocate_block(std::size_t bytes, Residence /*residence*/)
 {
     void* const memory = ::VirtualAlloc(nullptr, bytes == 0 ? 1 : bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     if (memory == nullptr) {

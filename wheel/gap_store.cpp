@@ -47,7 +47,9 @@ GapStore::GapStore(Hash hash, std::size_t expected_bytes)
     : hash_(std::move(hash)), block_bytes_(first_block_bytes(expected_bytes)),
       next_block_bytes_(expected_bytes == 0 ? 2 * first_block : first_block)
 {
-    block_ = allocate_block(block_bytes_);
+    // An expected block is filled to its end: its pages are taken at once, so that a process
+    // beside this one in the same control group sees what the store will hold when it looks.
+    block_ = allocate_block(block_bytes_, expected_bytes == 0 ? Residence::on_first_write : Residence::at_once);
     staging_ = block_.get();
 }
 

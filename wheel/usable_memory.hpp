@@ -25,8 +25,8 @@ struct MemoryRoom {
 };
 
 /// Returns the room of this process now: the largest uint64 bound by `machine` when none of
-/// the limits can be told. Reads /proc and /sys (on Windows, asks the system) on each call, some
-/// tens of microseconds; what it counts is what the system counts when it refuses memory.
+/// the limits can be told. Reads /proc and /sys (on Windows, asks the system) on each call, about
+/// 0.2 ms in a container here; what it counts is what the system counts when it refuses memory.
 MemoryRoom memory_room();
 
 /// Returns memory_room().bytes as a size: the bytes that this process may still allocate, the

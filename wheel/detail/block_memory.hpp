@@ -6,10 +6,15 @@
 
 namespace wheel {
 
+/// When the pages of a block become resident: as they are first written, or all at once when the
+/// block is taken, where the system can do that, so that others who share the memory (a control
+/// group) see at once what the block will take.
+enum class Residence { on_first_write, at_once };
+
 /// Returns a block of `bytes` bytes (at least one) taken from the system directly rather than
 /// from the heap: the process's address space grows by the block rounded up to whole pages, no
-/// more, and a page counts as resident only once it is written. A large block is offered to the
-/// system for huge pages where it has them. Throws std::bad_alloc when the system refuses.
-std::shared_ptr<std::uint8_t[]> allocate_block(std::size_t bytes);
+/// more. A large block is offered to the system for huge pages where it has them. Throws
+/// std::bad_alloc when the system refuses.
+std::shared_ptr<std::uint8_t[]> allocate_block(std::size_t bytes, Residence residence = Residence::on_first_write);
 
 } // namespace wheel
