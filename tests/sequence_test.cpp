@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <ranges>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -359,8 +360,9 @@ TEST(Sequence, AdoptedChunksShareStorageAndCompareByIt)
     // Three chunks, the first and third one storage; the second differs from it in its last byte.
     constexpr std::size_t n = wheel::detail::SeqStore<std::uint8_t>::chunk_size;
     const std::shared_ptr<std::uint8_t[]> shared = std::make_shared<std::uint8_t[]>(n);
+    const std::span<std::uint8_t> bytes(shared.get(), n);
     for (std::size_t i = 0; i < n; ++i) {
-        shared[i] = static_cast<std::uint8_t>(i % 7);
+        bytes[i] = static_cast<std::uint8_t>(i % 7);
     }
     const Seq<std::uint8_t> xs([shared](Sink<std::uint8_t>& out, std::size_t) {
         if (out.size() == n) {
