@@ -2,7 +2,7 @@
 
 #include "emulator_words.hpp" // wheelgen_emulator, from the build's CMAKE_CROSSCOMPILING_EMULATOR
 
-/// True where the tests and wheelgen run under an emulator (a cross build's, under qemu-user).
+/// True where the tests and wheelgen run under an emulator (a cross build's: qemu-user, wine).
 /// qemu-user accepts address-space and data limits and ignores them, and its /proc/self/maps
 /// does not mark the heap.
 inline bool under_emulator()
