@@ -277,6 +277,7 @@ TEST(WheelgenFailures, EveryMemoryLimitRefusesAtOnceOrSuffices)
         GTEST_SKIP() << "the sanitizer's start needs more address space than the limits leave";
     }
     constexpr rlim_t kib = 1024;
+    constexpr rlim_t mib = 1024 * kib;
     // Small counts run under an address-space limit of 8 MiB.
     for (const char* count : {"1", "3", "7"}) {
         const LimitedRuns runs{count, RLIMIT_AS};
@@ -292,10 +293,10 @@ TEST(WheelgenFailures, EveryMemoryLimitRefusesAtOnceOrSuffices)
         rlim_t low;  // refused
         rlim_t high; // succeeds
     } cases[] = {
-        {"8", RLIMIT_AS, 1024 * kib, 32 * 1024 * kib},
-        {"8", RLIMIT_DATA, 512 * kib, 32 * 1024 * kib},
-        {"9", RLIMIT_AS, 16 * 1024 * kib, 80 * 1024 * kib},
-        {"9", RLIMIT_DATA, 16 * 1024 * kib, 80 * 1024 * kib},
+        {"8", RLIMIT_AS, mib, 32 * mib},
+        {"8", RLIMIT_DATA, 512 * kib, 32 * mib},
+        {"9", RLIMIT_AS, 16 * mib, 80 * mib},
+        {"9", RLIMIT_DATA, 16 * mib, 80 * mib},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("count ") + c.count +
