@@ -19,6 +19,14 @@
 #include "wheel/detail/gap_store.hpp"
 #include "wheel/wheel.hpp"
 
+// The kernel's list of this process's mappings: Linux only (under wine it lists wine's own,
+// reserved up front).
+#ifdef __linux__
+constexpr bool has_proc_maps = true;
+#else
+constexpr bool has_proc_maps = false;
+#endif
+
 using wheel::GapStore;
 
 namespace {
@@ -219,6 +227,9 @@ std::uint64_t mapped_outside_the_heap()
 // bound is told agrees with the kernel's.
 TEST(GapStore, MapsWhatItHoldsAndNoMore)
 {
+    if (!has_proc_maps) {
+        GTEST_SKIP() << "reads the process's mappings from /proc/self/maps, which only Linux has";
+    }
     const struct {
         std::size_t expected;
         std::size_t distinct_chunks;
