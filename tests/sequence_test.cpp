@@ -360,7 +360,7 @@ TEST(Sequence, AdoptedChunksShareStorageAndCompareByIt)
     constexpr std::size_t n = wheel::detail::SeqStore<std::uint8_t>::chunk_size;
     const std::shared_ptr<std::uint8_t[]> shared = std::make_shared<std::uint8_t[]>(n);
     for (std::size_t i = 0; i < n; ++i) {
-        shared[i] = static_cast<std::uint8_t>(i % 7);
+        shared.get()[i] = static_cast<std::uint8_t>(i % 7);
     }
     const Seq<std::uint8_t> xs([shared](Sink<std::uint8_t>& out, std::size_t) {
         if (out.size() == n) {

@@ -30,7 +30,7 @@
 
 // Under AddressSanitizer a failed allocation must return null, as it does without it, so that
 // the allocation hook can report it.
-extern "C" const char* __asan_default_options()
+extern "C" const char* __asan_default_options() // NOLINT(bugprone-reserved-identifier): the name ASan calls
 {
     return "allocator_may_return_null=1";
 }
@@ -175,7 +175,7 @@ TEST(WheelgenFailures, AFileSizeLimitEndsWithItsReason)
 {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("wheelgen-fsize-" + std::to_string(::getpid()) + ".cs");
-    std::ofstream{file};
+    std::ofstream{file}.close();
     Start start{{"wheelgen", "7"}}; // 198,745 bytes
     start.stdout_file = file.string();
     start.limits = {{RLIMIT_FSIZE, rlim_t{100} << 10}}; // ulimit -f 100
@@ -277,6 +277,7 @@ TEST(WheelgenFailures, EveryMemoryLimitRefusesAtOnceOrSuffices)
         GTEST_SKIP() << "the sanitizer's start needs more address space than the limits leave";
     }
     constexpr rlim_t kib = 1024;
+    constexpr rlim_t mib = 1024 * kib;
     // Small counts run under an address-space limit of 8 MiB.
     for (const char* count : {"1", "3", "7"}) {
         const LimitedRuns runs{count, RLIMIT_AS};
@@ -292,10 +293,10 @@ TEST(WheelgenFailures, EveryMemoryLimitRefusesAtOnceOrSuffices)
         rlim_t low;  // refused
         rlim_t high; // succeeds
     } cases[] = {
-        {"8", RLIMIT_AS, 1024 * kib, 32 * 1024 * kib},
-        {"8", RLIMIT_DATA, 512 * kib, 32 * 1024 * kib},
-        {"9", RLIMIT_AS, 16 * 1024 * kib, 80 * 1024 * kib},
-        {"9", RLIMIT_DATA, 16 * 1024 * kib, 80 * 1024 * kib},
+        {"8", RLIMIT_AS, mib, 32 * mib},
+        {"8", RLIMIT_DATA, 512 * kib, 32 * mib},
+        {"9", RLIMIT_AS, 16 * mib, 80 * mib},
+        {"9", RLIMIT_DATA, 16 * mib, 80 * mib},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("count ") + c.count +
