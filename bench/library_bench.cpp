@@ -1,7 +1,8 @@
 // The library as a C++ user meets it: a wheel sieve of the primes up to 10^7 on the index
 // mapping of the wheel of 2, 3, 5 and 7, through PrecomputedWheel on std::int64_t and on Int,
 // beside the same sieve on the user's own uint32_t tables and a plain byte sieve; and the gap
-// cycle of the first 8 primes through wheel::prime_wheel, to set beside `wheelgen 8`.
+// cycle of the first 8 primes through wheel::prime_wheel, to set beside `wheelgen 8` and the
+// lazy operations.
 
 #include <benchmark/benchmark.h>
 
@@ -154,6 +155,16 @@ void BM_PrimeWheel8(benchmark::State& state)
     }
 }
 
+// The same cycle through the lazy operations on exact integers, for the cost per gap of Int.
+void BM_LazyCycle8(benchmark::State& state)
+{
+    const std::vector<wheel::Int> base_primes = {2, 3, 5, 7, 11, 13, 17, 19};
+    for (auto _ : state) {
+        const wheel::Slice<wheel::Int> period = wheel::get_period(wheel::rzn(wheel::nums(wheel::Int(23), base_primes)));
+        benchmark::DoNotOptimize(period.size());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_SievePrecomputedInt64)->Unit(benchmark::kMillisecond);
@@ -161,3 +172,4 @@ BENCHMARK(BM_SievePrecomputedInt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SieveOwnUint32Table)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SievePlainBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrimeWheel8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LazyCycle8)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -18,7 +18,8 @@ load_before=$(cut -d' ' -f1 /proc/loadavg)
 "$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=json \
   >"$scratch/bench.json"
 median_ms() {
-  jq -r --arg n "$1_median" '.benchmarks[] | select(.name == $n) | .real_time' "$scratch/bench.json" |
+  jq -r --arg n "$1" '.benchmarks[] | select(.aggregate_name == "median" and (.run_name | split("/")[0]) == $n)
+    | .real_time' "$scratch/bench.json" |
     awk '{ printf "%.1f", $1 }'
 }
 peak_mb() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ { printf "%.1f", $2 / 1000 }'; }
@@ -26,6 +27,7 @@ hyperfine -N --warmup 3 --runs 30 --output=null --export-json "$scratch/wheelgen
 wheelgen_ms=$(jq '.results[0].median * 1000' "$scratch/wheelgen.json" | awk '{ printf "%.1f", $1 }')
 wheelgen_mb=$(peak_mb "$wheelgen" 8)
 prime_wheel_mb=$(peak_mb "$bench" --benchmark_filter=BM_PrimeWheel8 --benchmark_min_time=0.01)
+lazy_mb=$(peak_mb "$bench" --benchmark_filter=BM_LazyCycle8)
 load_after=$(cut -d' ' -f1 /proc/loadavg)
 
 int64=$(median_ms BM_SievePrecomputedInt64)
@@ -43,6 +45,7 @@ load average ${load_before} before, ${load_after} after.
 | byte sieve to 10^7 (no wheel) | $(median_ms BM_SievePlainBytes) ms | |
 | \`wheel::prime_wheel(8)\`, in process | $(median_ms BM_PrimeWheel8) ms | ${prime_wheel_mb} MB (the whole benchmark process) |
 | \`wheelgen 8\`, whole run, output to /dev/null | ${wheelgen_ms} ms | ${wheelgen_mb} MB |
+| \`get_period(rzn(nums(23, first 8 primes)))\`, in process | $(median_ms BM_LazyCycle8) ms | ${lazy_mb} MB (the whole benchmark process) |
 
 The sieve through \`PrecomputedWheel\` on \`std::int64_t\` takes ${ratio} times as long as on the user's own tables (goal: at most 2)."
 

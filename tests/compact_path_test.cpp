@@ -178,6 +178,27 @@ TEST(CompactPath, LongGapsAcrossEmptySieveBytes)
     EXPECT_EQ(failure_text<wheel::Error>([&] { (void)too_long[0]; }), "a gap of the wheel exceeds 255");
 }
 
+TEST(CompactPath, EveryPresievePatternIsShorterThanATurn)
+{
+    // For the first 4 to 12 primes each window is combined from at least two patterns, each
+    // repeating within one turn (the product of the base primes), so no turn is a copy of the
+    // pattern bytes of the one before.
+    const std::vector<std::uint64_t> primes = primes_up_to(37);
+    for (std::size_t count = 4; count <= primes.size(); ++count) {
+        const std::vector<std::uint64_t> base_primes(primes.begin(),
+                                                     primes.begin() + static_cast<std::ptrdiff_t>(count));
+        std::uint64_t turn = 1;
+        for (const std::uint64_t p : base_primes) {
+            turn *= p;
+        }
+        const std::vector<std::uint64_t> periods = wheel::presieve_periods(base_primes);
+        EXPECT_GE(periods.size(), 2U) << count;
+        for (const std::uint64_t period : periods) {
+            EXPECT_LT(period, turn) << count;
+        }
+    }
+}
+
 TEST(CompactPath, RefusesToOutgrowItsIntegers)
 {
     const wheel::Seq<std::uint8_t> gaps = wheel::sieved_gaps({2, 3}, 5, 1000000);

@@ -53,13 +53,24 @@ std::vector<long> coprimes(long start, long modulus, std::size_t count)
     return numbers;
 }
 
+std::string text_of(const Int& x)
+{
+    return x.get_str();
+}
+
+std::string text_of(std::uint64_t x)
+{
+    return std::to_string(x);
+}
+
 // One reader's way through a sequence: reader r uses access path r % 4 and starts at its own
 // offset, so that readers overtake one another and several ask for new elements at once.
-std::string read_all(const Seq<Int>& xs, const std::vector<long>& expected, std::size_t r)
+template <class T, class Expected>
+std::string read_all(const Seq<T>& xs, const std::vector<Expected>& expected, std::size_t r)
 {
     const std::size_t n = expected.size();
-    const auto mismatch = [&](std::size_t i, const Int& got) {
-        return "reader " + std::to_string(r) + ", element " + std::to_string(i) + ": " + got.get_str() + ", expected " +
+    const auto mismatch = [&](std::size_t i, const T& got) {
+        return "reader " + std::to_string(r) + ", element " + std::to_string(i) + ": " + text_of(got) + ", expected " +
                std::to_string(expected[i]);
     };
     switch (r % 4) {
@@ -81,10 +92,10 @@ std::string read_all(const Seq<Int>& xs, const std::vector<long>& expected, std:
     }
     case 2: // in slices of a few hundred, through their runs
         for (std::size_t begin = 0; begin < n; begin += 777) {
-            const wheel::Slice<Int> part = xs.slice(begin, std::min<std::size_t>(777, n - begin));
+            const wheel::Slice<T> part = xs.slice(begin, std::min<std::size_t>(777, n - begin));
             std::size_t i = begin;
-            part.for_each_run([&](std::span<const Int> run) {
-                for (const Int& x : run) {
+            part.for_each_run([&](std::span<const T> run) {
+                for (const T& x : run) {
                     if (i < n && x != expected[i]) {
                         throw wheel::Error(mismatch(i, x));
                     }
@@ -171,6 +182,31 @@ TEST(ConcurrentReads, OneSharedCandidateSequenceAndItsGaps)
         return r < readers / 2 ? read_all(shared, expected, r) : read_all(gaps, expected_gaps, r);
     }));
     EXPECT_EQ(shared.produced(), expected.size());
+}
+
+TEST(ConcurrentReads, OneSharedSequenceOfMachineIntegers)
+{
+    // Elements that ThreadSanitizer sees written and read (GMP's own accesses it does not see):
+    // a reader may only read what the producer published after writing it. Batches of 1000
+    // through room() and commit(), as a sieve writes, element i being i * i + 7.
+    constexpr std::size_t n = 300000;
+    const Seq<std::uint64_t> shared([](wheel::Sink<std::uint64_t>& out, std::size_t) {
+        for (std::size_t left = 1000; left > 0;) {
+            const std::span<std::uint64_t> room = out.room();
+            const std::size_t k = std::min(left, room.size());
+            for (std::size_t j = 0; j < k; ++j) {
+                const std::uint64_t i = out.size() + j;
+                room[j] = i * i + 7;
+            }
+            out.commit(k);
+            left -= k;
+        }
+    });
+    std::vector<std::uint64_t> expected(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        expected[i] = std::uint64_t{i} * i + 7;
+    }
+    expect_no_problems(read_together([&](std::size_t r) { return read_all(shared, expected, r); }));
 }
 
 TEST(ConcurrentReads, AProducerReadingItsOwnSequenceStillFailsOnItsOwnThread)

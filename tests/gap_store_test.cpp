@@ -19,6 +19,14 @@
 #include "wheel/detail/gap_store.hpp"
 #include "wheel/wheel.hpp"
 
+// The kernel's list of this process's mappings: Linux only (under wine it lists wine's own,
+// reserved up front).
+#ifdef __linux__
+constexpr bool has_proc_maps = true;
+#else
+constexpr bool has_proc_maps = false;
+#endif
+
 using wheel::GapStore;
 
 namespace {
@@ -116,6 +124,23 @@ TEST(GapStore, HoldsTheTurnsOfAWheelOnce)
     }
 }
 
+TEST(GapStore, RepeatedTurnsAreMatchedByTheirSuccessorNotByHash)
+{
+    // Five copies of a turn of four different chunks. The first turn's chunks are new and each
+    // is hashed; in each later turn only its first chunk is, since the chunk after the last
+    // match (the turn's last) is none, and every further chunk is the one after its match.
+    const std::vector<std::uint8_t> turn = random_bytes(4 * chunk, 7);
+    std::size_t hashes = 0;
+    auto store = std::make_shared<GapStore>([&hashes](std::span<const std::uint8_t> bytes) {
+        ++hashes;
+        return GapStore::content_hash(bytes);
+    });
+    const std::vector<std::uint8_t> bytes = copies(turn, 5);
+    EXPECT_EQ(read_all(stored(bytes, store)), bytes);
+    EXPECT_EQ(store->distinct_chunks(), 4U);
+    EXPECT_EQ(hashes, 4U + 4U);
+}
+
 TEST(GapStore, KeepsAChangedCopyWhole)
 {
     // Five copies of a two-chunk period, one byte changed in the fourth: at the first byte of a
@@ -202,6 +227,9 @@ std::uint64_t mapped_outside_the_heap()
 // bound is told agrees with the kernel's.
 TEST(GapStore, MapsWhatItHoldsAndNoMore)
 {
+    if (!has_proc_maps) {
+        GTEST_SKIP() << "reads the process's mappings from /proc/self/maps, which only Linux has";
+    }
     const struct {
         std::size_t expected;
         std::size_t distinct_chunks;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <ranges>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -359,8 +360,9 @@ TEST(Sequence, AdoptedChunksShareStorageAndCompareByIt)
     // Three chunks, the first and third one storage; the second differs from it in its last byte.
     constexpr std::size_t n = wheel::detail::SeqStore<std::uint8_t>::chunk_size;
     const std::shared_ptr<std::uint8_t[]> shared = std::make_shared<std::uint8_t[]>(n);
+    const std::span<std::uint8_t> bytes(shared.get(), n);
     for (std::size_t i = 0; i < n; ++i) {
-        shared.get()[i] = static_cast<std::uint8_t>(i % 7);
+        bytes[i] = static_cast<std::uint8_t>(i % 7);
     }
     const Seq<std::uint8_t> xs([shared](Sink<std::uint8_t>& out, std::size_t) {
         if (out.size() == n) {
@@ -383,6 +385,51 @@ TEST(Sequence, AdoptedChunksShareStorageAndCompareByIt)
     EXPECT_TRUE(xs.slice(3, n - 3) == xs.slice(2 * n + 3, n - 3));
     EXPECT_FALSE(xs.slice(0, n) == xs.slice(n, n));
     EXPECT_FALSE(xs.slice(0, n) == xs.slice(1, n));
+}
+
+TEST(Sequence, AdoptingAfterWritingIntoTheRoomReplacesIt)
+{
+    // A producer that writes into room() and then adopts a whole chunk instead of committing:
+    // the adopted storage takes the room's place, for every chunk.
+    constexpr std::size_t n = wheel::detail::SeqStore<std::uint8_t>::chunk_size;
+    const std::shared_ptr<std::uint8_t[]> shared = std::make_shared<std::uint8_t[]>(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        shared[i] = static_cast<std::uint8_t>(i % 5 + 1);
+    }
+    const Seq<std::uint8_t> xs([shared](Sink<std::uint8_t>& out, std::size_t) {
+        const std::span<std::uint8_t> room = out.room();
+        std::fill(room.begin(), room.end(), std::uint8_t{0xee});
+        out.adopt(shared);
+    });
+    for (std::size_t c = 0; c < 3; ++c) {
+        ASSERT_TRUE(xs.has((c + 1) * n - 1));
+        EXPECT_EQ(xs.run(c * n, n).data(), shared.get()) << "chunk " << c;
+        for (std::size_t i = 0; i < n; ++i) {
+            ASSERT_EQ(xs[c * n + i], i % 5 + 1) << "chunk " << c << ", element " << i;
+        }
+    }
+}
+
+TEST(Slice, SlicesOfDifferentSequencesCompareByTheirElements)
+{
+    // At the same positions, but in different storage: equal only where the elements are.
+    struct Case {
+        std::vector<int> left;
+        std::vector<int> right;
+        bool equal;
+    };
+    const std::vector<Case> cases = {
+        {{1, 2, 3, 4}, {1, 9, 3, 4}, false},
+        {{1, 2, 3, 4}, {1, 2, 3, 5}, false},
+        {{1, 2, 3, 4}, {1, 2, 3, 4}, true},
+    };
+    for (const Case& c : cases) {
+        const Seq<int> left(c.left);
+        const Seq<int> right(c.right);
+        EXPECT_EQ(left.slice(0, 4) == right.slice(0, 4), c.equal) << c.right[1] << c.right[3];
+        EXPECT_EQ(left.slice(1, 3) == right.slice(1, 3), c.equal) << c.right[1] << c.right[3];
+        EXPECT_EQ(Seq<int>::equal_runs(left, 0, right, 0, 4), c.equal) << c.right[1] << c.right[3];
+    }
 }
 
 TEST(Sequence, AdoptingAfterAPartOfAChunkFails)

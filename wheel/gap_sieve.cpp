@@ -24,9 +24,13 @@ struct Layout {
     std::size_t own_primes; // leading base primes that no bit stands for a multiple of
 };
 
+// Every presieve pattern's period is kept shorter than a turn of the wheel, so that no turn is
+// read from the same pattern bytes as the one before it: each window is combined from the marks
+// of its own numbers. A layout that would leave a single prime to sieve (2, 3, 5 and one more)
+// gives way to the next smaller one, which sieves two.
 Layout layout_for(const std::vector<std::uint64_t>& base_primes)
 {
-    if (base_primes.size() >= 3 && base_primes[1] == 3 && base_primes[2] == 5) {
+    if (base_primes.size() >= 3 && base_primes[1] == 3 && base_primes[2] == 5 && base_primes.size() != 4) {
         return {30, {1, 7, 11, 13, 17, 19, 23, 29}, 3};
     }
     if (base_primes.size() >= 2 && base_primes[1] == 3) {
@@ -39,10 +43,43 @@ Layout layout_for(const std::vector<std::uint64_t>& base_primes)
 constexpr std::size_t window_bytes = std::size_t{32} << 10;
 
 // Patterns up to 256 KiB stay in the second-level cache; smaller runs take smaller patterns,
-// since building one costs about as much as sieving its own length.
-std::uint64_t pattern_limit(std::uint64_t bytes_to_sieve)
+// since building one costs about as much as sieving its own length; and no pattern spans a
+// whole turn of `turn` numbers (capped at 2^59).
+std::uint64_t pattern_limit(std::uint64_t turn, const Layout& layout)
 {
-    return std::clamp<std::uint64_t>(bytes_to_sieve / 4, 64, std::uint64_t{1} << 18);
+    const std::uint64_t bytes_to_sieve = turn / layout.span * turns_read;
+    return std::min(std::clamp<std::uint64_t>(bytes_to_sieve / 4, 64, std::uint64_t{1} << 18),
+                    (turn - 1) / layout.span);
+}
+
+// The primes the layout leaves, grouped greedily in ascending order into groups whose product
+// (a pattern's period in bytes) stays within `limit`; a prime above the limit is a group alone.
+std::vector<std::vector<std::uint64_t>> presieve_groups(const std::vector<std::uint64_t>& base_primes,
+                                                        const Layout& layout, std::uint64_t limit)
+{
+    std::vector<std::vector<std::uint64_t>> groups;
+    std::uint64_t product = 1;
+    for (std::size_t k = layout.own_primes; k < base_primes.size(); ++k) {
+        const std::uint64_t p = base_primes[k];
+        if (groups.empty() || product > limit / p) {
+            groups.emplace_back();
+            product = 1;
+        }
+        groups.back().push_back(p);
+        product *= p;
+    }
+    return groups;
+}
+
+// The product of the base primes, capped at 2^59.
+std::uint64_t turn_of(const std::vector<std::uint64_t>& base_primes)
+{
+    constexpr std::uint64_t cap = std::uint64_t{1} << 59;
+    std::uint64_t turn = 1;
+    for (const std::uint64_t p : base_primes) {
+        turn = turn > cap / p ? cap : turn * p;
+    }
+    return turn;
 }
 
 // A group's marks over one period, repeated so that any window of the sieve reads them as
@@ -80,30 +117,6 @@ Pattern make_pattern(std::span<const std::uint64_t> primes, const Layout& layout
         pattern.bytes[i] = pattern.bytes[i - period];
     }
     return pattern;
-}
-
-// Groups the base primes the layout leaves greedily, in ascending order, into patterns up to
-// `limit` bytes.
-std::vector<Pattern> make_patterns(const std::vector<std::uint64_t>& base_primes, const Layout& layout,
-                                   std::uint64_t limit)
-{
-    std::vector<Pattern> patterns;
-    std::vector<std::uint64_t> group;
-    std::uint64_t product = 1;
-    for (std::size_t k = layout.own_primes; k < base_primes.size(); ++k) {
-        const std::uint64_t p = base_primes[k];
-        if (!group.empty() && product > limit / p) {
-            patterns.push_back(make_pattern(group, layout));
-            group.clear();
-            product = 1;
-        }
-        group.push_back(p);
-        product *= p;
-    }
-    if (!group.empty()) {
-        patterns.push_back(make_pattern(group, layout));
-    }
-    return patterns;
 }
 
 // The candidates of one sieve byte: in `gaps`, read as 8 bytes in memory order, the offset of
@@ -244,13 +257,9 @@ class GapSieve {
           store_(std::move(store)), next_byte_(first_number / layout_.span), previous_(first_number),
           value_limit_(value_limit)
     {
-        // The turns of the wheel a gap-cycle search reads size the patterns.
-        constexpr std::uint64_t cap = std::uint64_t{1} << 59;
-        std::uint64_t turn = 1;
-        for (const std::uint64_t p : base_primes) {
-            turn = turn > cap / p ? cap : turn * p;
+        for (const auto& group : presieve_groups(base_primes, layout_, pattern_limit(turn_of(base_primes), layout_))) {
+            patterns_.push_back(make_pattern(group, layout_));
         }
-        patterns_ = make_patterns(base_primes, layout_, pattern_limit(turn / layout_.span * turns_read));
     }
 
     // Sieves the next window and appends the complete chunks of gaps it yields.
@@ -338,6 +347,20 @@ class GapSieve {
 };
 
 } // namespace
+
+std::vector<std::uint64_t> presieve_periods(const std::vector<std::uint64_t>& base_primes)
+{
+    const Layout layout = layout_for(base_primes);
+    std::vector<std::uint64_t> periods;
+    for (const auto& group : presieve_groups(base_primes, layout, pattern_limit(turn_of(base_primes), layout))) {
+        std::uint64_t period = layout.span;
+        for (const std::uint64_t p : group) {
+            period *= p;
+        }
+        periods.push_back(period);
+    }
+    return periods;
+}
 
 wheel::Seq<std::uint8_t> sieved_gaps(const std::vector<std::uint64_t>& base_primes, std::uint64_t first_number,
                                      std::uint64_t value_limit, std::function<void(std::size_t)> on_window,

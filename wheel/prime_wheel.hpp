@@ -18,7 +18,8 @@ struct PrimeWheel {
     /// The (k + 1)-th prime: the candidate of index 0.
     Int first_number;
     /// The gap cycle, one byte per gap, viewed in the memoized gap sequence that the search read
-    /// (the same values as get_period(rzn(nums(first_number, base_primes)))).
+    /// (the same values as get_period(rzn(nums(first_number, base_primes)))). It keeps that
+    /// sequence alive: one turn of one-byte gaps, the later turns it read held as references.
     Slice<std::uint8_t> period;
     /// The sum of the cycle: the length of one turn, the product of the base primes.
     Int period_sum;

@@ -29,4 +29,8 @@ wheel::Seq<std::uint8_t> sieved_gaps(const std::vector<std::uint64_t>& base_prim
                                      std::uint64_t value_limit, std::function<void(std::size_t)> on_window = {},
                                      std::shared_ptr<GapStore> store = nullptr);
 
+/// The periods, in numbers, of the presieve patterns that sieved_gaps combines for these base
+/// primes: one per group of the primes its layout does not stand for by itself. For tests.
+std::vector<std::uint64_t> presieve_periods(const std::vector<std::uint64_t>& base_primes);
+
 } // namespace wheel
