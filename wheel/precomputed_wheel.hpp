@@ -159,6 +159,13 @@ class PrecomputedWheel {
     // Floor division of a by a positive d, with 0 <= r < d.
     static void floor_divmod(std::int64_t a, std::int64_t d, std::int64_t& q, std::int64_t& r)
     {
+        // Where both fit 32 bits (a sieve's arguments, mostly) the narrow division is the
+        // faster one.
+        if (static_cast<std::uint64_t>(a) <= UINT32_MAX && static_cast<std::uint64_t>(d) <= UINT32_MAX) {
+            q = static_cast<std::uint32_t>(a) / static_cast<std::uint32_t>(d);
+            r = static_cast<std::uint32_t>(a) % static_cast<std::uint32_t>(d);
+            return;
+        }
         q = a / d;
         r = a % d;
         if (r < 0) {

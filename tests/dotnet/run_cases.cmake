@@ -1,6 +1,7 @@
 # Wheelgen.Tools in fresh projects, as C# programmers use it: each GROUP is a table of project
 # folders and property values, built with `dotnet build` offline from this build's package.
-#   paths       folders whose names a shell would read, and a count that would be a command
+#   paths       folders whose names a shell would read, a count that would be a command, and
+#               arguments that must arrive as they were written
 #   strict      a public table under documentation and analyzer settings with warnings as errors
 #   settings    counts and executables the package must refuse or warn about, with their codes,
 #               reported against the project file; language, binary choice and the other settings
@@ -177,6 +178,24 @@ if(GROUP STREQUAL "paths")
   if(injected OR injected_files OR EXISTS "$ENV{HOME}/INJ")
     fail("a command in a folder name or the count was run: ${injected} ${injected_files}")
   endif()
+
+  # Arguments that quoting by the Windows rules (which .NET follows on Unix too) must deliver
+  # unchanged: backslashes before a quote and at the end, quotes, blanks, tabs. An executable that
+  # fails with its argument in brackets shows what arrived.
+  file(WRITE "${root}/echo-argument" "#!/bin/sh\nprintf '[%s]\\n' \"$1\" >&2\nexit 1\n")
+  file(CHMOD "${root}/echo-argument" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(dir "${root}/arguments")
+  write_project("${dir}")
+  foreach(argument IN ITEMS [[a\"b]] [[trailing\]] [[\\]] [["]] [[two  blanks]] "tab\there" [[x\y\"z"]])
+    string(REPLACE "&" "&amp;" xml "${argument}")
+    string(REPLACE "<" "&lt;" xml "${xml}")
+    file(WRITE "${dir}/Directory.Build.props" "<Project>\n  <PropertyGroup>\n    <WheelgenCount>${xml}</WheelgenCount>\n    <WheelgenPath>${root}/echo-argument</WheelgenPath>\n  </PropertyGroup>\n</Project>\n")
+    build("${dir}")
+    string(FIND "${OUT}" "error WHEELGEN001: [${argument}]" at)
+    if(STATUS EQUAL 0 OR at EQUAL -1)
+      fail("the argument [${argument}] did not arrive unchanged (${STATUS}):\n${OUT}")
+    endif()
+  endforeach()
 
 elseif(GROUP STREQUAL "strict")
   # A public table, documented members demanded and every warning an error.
@@ -373,13 +392,14 @@ elseif(GROUP STREQUAL "nonroot")
   endif()
 
 elseif(GROUP STREQUAL "concurrent")
-  # Four builds of one project at once, as an IDE and a command line may run them, twice over,
+  # Four builds of one project at once, as an IDE and a command line may run them, five times over
+  # (the shared temporary file of earlier versions failed about one such round in two),
   # each with another spelling of count 8 so that each finds the table out of date.
   set(dir "${root}/shared")
   write_project("${dir}" PLAIN PROPERTIES "<WheelgenCount>8</WheelgenCount>")
   run_dotnet("${dir}" OUT STATUS restore -nologo -v quiet)
   set(spellings 8 08 0x8 " 8 ")
-  foreach(round 1 2)
+  foreach(round 1 2 3 4 5)
     set(commands "")
     set(index 0)
     foreach(spelling IN LISTS spellings)
