@@ -20,6 +20,14 @@
 #include "wheel/detail/gap_store.hpp"
 #include "wheel/wheel.hpp"
 
+// The kernel's list of this process's mappings: Linux only (under wine it lists wine's own,
+// reserved up front).
+#ifdef __linux__
+constexpr bool has_proc_maps = true;
+#else
+constexpr bool has_proc_maps = false;
+#endif
+
 using wheel::GapStore;
 
 namespace {
@@ -222,6 +230,9 @@ TEST(GapStore, MapsWhatItHoldsAndNoMore)
 {
     if (under_sanitizer) {
         GTEST_SKIP() << "the sanitizer's allocator maps memory of its own beside the store's blocks";
+    }
+    if (!has_proc_maps) {
+        GTEST_SKIP() << "reads the process's mappings from /proc/self/maps, which only Linux has";
     }
     const struct {
         std::size_t expected;
