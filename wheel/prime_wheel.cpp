@@ -8,6 +8,10 @@
 #include <string_view>
 #include <utility>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "wheel/detail/gap_sieve.hpp"
 #include "wheel/detail/gap_store.hpp"
 #include "wheel/error.hpp"
@@ -18,6 +22,26 @@
 namespace wheel {
 
 namespace {
+
+// The sum of a run's bytes. On x86-64, SSE2's sum of absolute differences against zero adds
+// sixteen bytes into two 64-bit lanes in one instruction: with the load and the lane add, 0.2
+// instructions a byte where the widening sum takes 1.1 (a gap cycle of count 10 is 1 G bytes).
+std::uint64_t byte_sum(std::span<const std::uint8_t> bytes)
+{
+    std::size_t i = 0;
+    std::uint64_t sum = 0;
+#if defined(__x86_64__)
+    __m128i lanes = _mm_setzero_si128();
+    for (; i + 16 <= bytes.size(); i += 16) {
+        const __m128i part = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+        lanes = _mm_add_epi64(lanes, _mm_sad_epu8(part, _mm_setzero_si128()));
+    }
+    sum = static_cast<std::uint64_t>(_mm_cvtsi128_si64(lanes)) +
+          static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(lanes, lanes)));
+#endif
+    // A run is one chunk at most, whose sum fits 32 bits: the narrow sum vectorizes.
+    return sum + std::accumulate(bytes.begin() + static_cast<std::ptrdiff_t>(i), bytes.end(), std::uint32_t{0});
+}
 
 // Sums, limits and the sieve work in 64 bits and reach GMP through gmp_int64.hpp.
 
@@ -109,10 +133,7 @@ PrimeWheel compact_table(std::vector<Int> base_primes, const Int& first_number, 
     const Slice<std::uint8_t> period = get_period(gaps);
     // At most 2^56 gaps of at most 255 each: the sum fits 64 bits.
     std::uint64_t sum = 0;
-    // A run is one chunk at most, whose sum fits 32 bits: the narrow sum vectorizes.
-    period.for_each_run([&sum](std::span<const std::uint8_t> run) {
-        sum += std::accumulate(run.begin(), run.end(), std::uint32_t{0});
-    });
+    period.for_each_run([&sum](std::span<const std::uint8_t> run) { sum += byte_sum(run); });
     return {std::move(base_primes), first_number, period, int_from(sum)};
 }
 
