@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "failure_text.hpp"
+#include "sanitizer.hpp"
 #include "wheel/detail/gap_sieve.hpp"
 #include "wheel/detail/gap_store.hpp"
 #include "wheel/wheel.hpp"
@@ -227,6 +228,9 @@ std::uint64_t mapped_outside_the_heap()
 // bound is told agrees with the kernel's.
 TEST(GapStore, MapsWhatItHoldsAndNoMore)
 {
+    if (under_sanitizer) {
+        GTEST_SKIP() << "the sanitizer's allocator maps memory of its own beside the store's blocks";
+    }
     if (!has_proc_maps) {
         GTEST_SKIP() << "reads the process's mappings from /proc/self/maps, which only Linux has";
     }
