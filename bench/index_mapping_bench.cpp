@@ -42,6 +42,7 @@ std::vector<Int> arguments(long digits)
     Int low;
     mpz_ui_pow_ui(low.get_mpz_t(), 10, static_cast<unsigned long>(digits - 1));
     std::vector<Int> values;
+    values.reserve(64);
     for (int k = 0; k < 64; ++k) {
         values.emplace_back(low + rng.get_z_range(Int(9 * low)));
     }

@@ -38,7 +38,7 @@ std::vector<Int> edge_values(const Int& first_number)
     for (const Int& centre : {Int(0), first_number, two_63, Int(-two_63), Int(two_63 << 1), Int(-(two_63 << 1)),
                               Int(first_number + two_63), Int(first_number - two_63)}) {
         for (long d = -40; d <= 40; ++d) {
-            values.push_back(centre + d);
+            values.emplace_back(centre + d);
         }
     }
     return values;

@@ -347,7 +347,8 @@ TEST(ReadCount, ValuesBeyond32BitsAreReducedModulo2To32)
 TEST(ReadCount, AMillionNestedParentheses)
 {
     const std::size_t million = 1'000'000;
-    const std::string open(million, '('), close(million, ')');
+    const std::string open(million, '(');
+    const std::string close(million, ')');
     EXPECT_EQ(wheelgen::parse_count(open + " - 7 " + close), -7);
     EXPECT_EQ(wheelgen::parse_count(open + "7" + close.substr(1)), std::nullopt);
     EXPECT_EQ(wheelgen::parse_count(open + "7" + close + ")"), std::nullopt);

@@ -393,8 +393,9 @@ TEST(Sequence, AdoptingAfterWritingIntoTheRoomReplacesIt)
     // the adopted storage takes the room's place, for every chunk.
     constexpr std::size_t n = wheel::detail::SeqStore<std::uint8_t>::chunk_size;
     const std::shared_ptr<std::uint8_t[]> shared = std::make_shared<std::uint8_t[]>(n);
+    const std::span<std::uint8_t> bytes(shared.get(), n);
     for (std::size_t i = 0; i < n; ++i) {
-        shared[i] = static_cast<std::uint8_t>(i % 5 + 1);
+        bytes[i] = static_cast<std::uint8_t>(i % 5 + 1);
     }
     const Seq<std::uint8_t> xs([shared](Sink<std::uint8_t>& out, std::size_t) {
         const std::span<std::uint8_t> room = out.room();

@@ -30,7 +30,7 @@
 
 // Under AddressSanitizer a failed allocation must return null, as it does without it, so that
 // the allocation hook can report it.
-extern "C" const char* __asan_default_options()
+extern "C" const char* __asan_default_options() // NOLINT(bugprone-reserved-identifier): the name ASan calls
 {
     return "allocator_may_return_null=1";
 }
@@ -175,7 +175,7 @@ TEST(WheelgenFailures, AFileSizeLimitEndsWithItsReason)
 {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("wheelgen-fsize-" + std::to_string(::getpid()) + ".cs");
-    std::ofstream{file};
+    std::ofstream{file}.close();
     Start start{{"wheelgen", "7"}}; // 198,745 bytes
     start.stdout_file = file.string();
     start.limits = {{RLIMIT_FSIZE, rlim_t{100} << 10}}; // ulimit -f 100
