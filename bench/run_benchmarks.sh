@@ -37,6 +37,8 @@ if [ -z "$previous" ]; then
   fi
 fi
 previous_commit=$(git rev-parse --short --verify "$previous^{commit}")
+previous_name=$previous
+[ "$previous" = "$previous_commit" ] || previous_name="$previous (commit $previous_commit)"
 
 scripts/install-deps.sh test # hyperfine, time and jq
 cmake --preset release >/dev/null
@@ -83,7 +85,7 @@ load_after=$(cut -d' ' -f1 /proc/loadavg)
 table="Measured $(date -u +%Y-%m-%d) on $(nproc) cores ($(lscpu | awk -F': +' '/Model name/ {print $2; exit}')), \
 release build, \`bench/run_benchmarks.sh${options[*]:+ ${options[*]}}\`; standard output to /dev/null; medians of \
 ${runs[7]} runs (${runs[9]} at count 9, ${runs[10]} at count 10); load average ${load_before} before, \
-${load_after} after. \"Previous\" is the binary of ${previous} (commit ${previous_commit}), measured in the same run.
+${load_after} after. \"Previous\" is the binary of ${previous_name}, measured in the same run.
 
 | count | previous: time | ns per gap read | peak memory | now: time | ns per gap read | peak memory |
 |---|---|---|---|---|---|---|
