@@ -63,6 +63,7 @@ Outcome run_wheelgen(const Start& start)
     const std::vector<std::string> words = exec_words(start);
     const std::string& file = under_emulator() ? wheelgen_emulator.front() : start.path;
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (const std::string& word : words) {
         argv.push_back(const_cast<char*>(word.c_str()));
     }
