@@ -12,48 +12,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/write_figures.sh
+source bench/this_and_previous.sh
 
-usage() {
-  echo "usage: $0 [--with-10] [--previous REV]" >&2
-  exit 2
-}
-counts=(7 8 9)
-previous=""
-options=()
-while [ $# -gt 0 ]; do
-  case "$1" in
-  --with-10) counts+=(10) options+=("$1") ;;
-  --previous)
-    [ $# -ge 2 ] || usage
-    previous=$2 options+=("$1" "$2")
-    shift
-    ;;
-  *) usage ;;
-  esac
-  shift
-done
-if [ -z "$previous" ]; then
-  if ! previous=$(git describe --tags --abbrev=0 --match 'v*' 2>/dev/null); then
-    echo "$0: no release tag (v*) before HEAD; name the commit to compare with: --previous REV" >&2
-    exit 2
-  fi
-fi
-previous_commit=$(git rev-parse --short --verify "$previous^{commit}")
+read_bench_options "$@"
 
 scripts/install-deps.sh test # hyperfine and jq
-cmake --preset release >/dev/null
-cmake --build --preset release --target wheelgen >/dev/null
-wheelgen=build/release/generator/wheelgen
-
-scratch=$(mktemp -d)
-json="$scratch/result.json"
-trap 'git worktree remove --force "$scratch/previous" >/dev/null 2>&1 || true; rm -rf "$scratch"' EXIT
+build_this_and_previous
 c++ -std=c++20 -O2 bench/peak_memory.cpp -o "$scratch/peak_memory"
-git worktree add --detach "$scratch/previous" "$previous_commit" >/dev/null 2>&1
-cmake -S "$scratch/previous" -B "$scratch/build" -DCMAKE_BUILD_TYPE=Release -DWHEEL_BUILD_TESTS=OFF \
-  -DWHEEL_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$scratch/build" --target wheelgen -j3 >/dev/null
-old_wheelgen="$scratch/build/generator/wheelgen"
 
 declare -A runs=([7]=30 [8]=30 [9]=10 [10]=5)
 # Where the bisection looks, in KB: below every binary's need, and above it.
