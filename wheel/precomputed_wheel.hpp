@@ -12,6 +12,7 @@
 #include "wheel/gmp_int64.hpp"
 #include "wheel/int.hpp"
 #include "wheel/sequence.hpp"
+#include "wheel/to_integer.hpp"
 #include "wheel/usable_memory.hpp"
 
 namespace wheel {
@@ -203,14 +204,8 @@ class PrecomputedWheel {
 
     template <class T, class Argument> static T narrow(const Int& result, const char* what, Argument argument)
     {
-        if constexpr (std::signed_integral<T>) {
-            if (const std::optional<std::int64_t> value = to_int64(result)) {
-                return *value;
-            }
-        } else {
-            if (const std::optional<std::uint64_t> value = to_uint64(result)) {
-                return *value;
-            }
+        if (const std::optional<T> value = fitting<T>(result)) {
+            return *value;
         }
         throw_not_fitting(what, int_from(argument), result, std::signed_integral<T>);
     }
