@@ -136,6 +136,12 @@ char* render_singles(std::span<const std::uint8_t> gaps, char* at)
     return at;
 }
 
+// Kept out of render_pairs' loop, where inlined it would crowd out the registers of the pairs.
+[[gnu::noinline]] char* render_eight_singles(const std::uint8_t* gaps, char* at)
+{
+    return render_singles(std::span(gaps, 8), at);
+}
+
 // The same as render_singles, eight gaps per 64-bit load and two per table lookup: the pairs
 // come from the loaded word by a shift each, so the loop's loads are only those of the tables.
 // Eight gaps that hold one of 64 or more, which no wheel has, go one by one.
@@ -149,7 +155,7 @@ char* render_pairs(std::span<const std::uint8_t> gaps, const GapPairTexts& pairs
         std::uint64_t word = 0;
         std::memcpy(&word, gaps.data() + k, 8);
         if ((word & large_gap_bits) != 0) {
-            at = render_singles(gaps.subspan(k, 8), at);
+            at = render_eight_singles(gaps.data() + k, at);
             continue;
         }
         if constexpr (std::endian::native == std::endian::big) {
