@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "generator/failure.hpp"
+#include "generator/render_kernel.hpp"
 
 namespace wheelgen {
 
@@ -171,6 +172,27 @@ char* render_pairs(std::span<const std::uint8_t> gaps, const GapPairTexts& pairs
     return render_singles(gaps.subspan(k), at);
 }
 
+// The gaps' text by the fastest way this build and processor have: the vector kernel where there
+// is one, with the tables for each block of 16 that holds a gap the kernel cannot write.
+char* render(std::span<const std::uint8_t> gaps, RenderKernel kernel, const GapPairTexts* pairs, char* at)
+{
+    const auto tables = [pairs](std::span<const std::uint8_t> part, char* to) {
+        return pairs != nullptr ? render_pairs(part, *pairs, to) : render_singles(part, to);
+    };
+    if (kernel != nullptr) {
+        while (gaps.size() >= 16) {
+            const RenderedGaps done = kernel(gaps, at);
+            gaps = gaps.subspan(done.gaps);
+            at = done.end;
+            if (gaps.size() >= 16) {
+                at = tables(gaps.first(16), at);
+                gaps = gaps.subspan(16);
+            }
+        }
+    }
+    return tables(gaps, at);
+}
+
 } // namespace
 
 void out_array(std::span<const wheel::Int> values, Output& out)
@@ -189,7 +211,8 @@ void out_array(const wheel::Slice<std::uint8_t>& values, Output& out, Progress* 
     constexpr std::size_t batch = 4096;
     bool first = true;
     std::size_t written = 0;
-    const GapPairTexts* const pairs = values.size() >= pairs_from ? &gap_pair_texts() : nullptr;
+    static const RenderKernel kernel = vector_render_kernel();
+    const GapPairTexts* const pairs = kernel == nullptr && values.size() >= pairs_from ? &gap_pair_texts() : nullptr;
     values.for_each_run([&](std::span<const std::uint8_t> run) {
         report_progress(progress, "writing the gap cycle", static_cast<double>(written),
                         static_cast<double>(values.size()));
@@ -204,7 +227,7 @@ void out_array(const wheel::Slice<std::uint8_t>& values, Output& out, Progress* 
             const std::size_t n = std::min({batch, run.size(), out.capacity() / 4});
             char* const start = out.room(4 * n).data();
             const std::span<const std::uint8_t> part = run.first(n);
-            char* const at = pairs != nullptr ? render_pairs(part, *pairs, start) : render_singles(part, start);
+            char* const at = render(part, kernel, pairs, start);
             out.commit(static_cast<std::size_t>(at - start));
             run = run.subspan(n);
         }
