@@ -10,6 +10,7 @@
 #include "generator/code_gen.hpp"
 #include "generator/failure.hpp"
 #include "generator/output.hpp"
+#include "generator/render_kernel.hpp"
 #include "generator/table.hpp"
 #include "rendered_text.hpp"
 
@@ -237,5 +238,43 @@ TEST(OutArray, CompactWheelsRenderAsTheirGapsBetweenNumbersPrimeToTheBase)
         wheelgen::out_array(period, out);
         out.flush();
         EXPECT_TRUE(text == expected) << count;
+    }
+}
+
+// The vector kernel, where this processor has one, renders whole blocks of 16 gaps up to the
+// first block holding a gap of 100 or more, every gap below 100 in every position exactly.
+TEST(RenderKernel, RendersWholeBlocksUpToTheFirstWithAGapOf100OrMore)
+{
+    const wheelgen::RenderKernel kernel = wheelgen::vector_render_kernel();
+    if (kernel == nullptr) {
+        GTEST_SKIP() << "no vector render kernel on this processor";
+    }
+    struct Case {
+        std::size_t length;
+        std::size_t large_at; // where a gap of 100 or more is; length for none
+        std::size_t rendered; // gaps the kernel renders
+    };
+    const std::vector<Case> cases = {
+        {15, 15, 0},  {16, 16, 16}, {50, 50, 48}, {50, 0, 0},         {50, 15, 0},
+        {50, 16, 16}, {50, 31, 16}, {50, 47, 32}, {2000, 2000, 2000},
+    };
+    for (const Case& c : cases) {
+        for (const std::uint8_t large : {std::uint8_t{100}, std::uint8_t{128}, std::uint8_t{255}}) {
+            std::vector<std::uint8_t> gaps(c.length);
+            for (std::size_t i = 0; i < gaps.size(); ++i) {
+                gaps[i] = static_cast<std::uint8_t>((i * 13 + i / 100) % 100);
+            }
+            if (c.large_at < c.length) {
+                gaps[c.large_at] = large;
+            }
+            std::string expected;
+            for (std::size_t i = 0; i < c.rendered; ++i) {
+                expected += ',' + std::to_string(gaps[i]);
+            }
+            std::string room(4 * gaps.size(), '\0');
+            const wheelgen::RenderedGaps done = kernel(gaps, room.data());
+            EXPECT_EQ(done.gaps, c.rendered) << c.length << " gaps, " << int{large} << " at " << c.large_at;
+            EXPECT_EQ(std::string(room.data(), done.end), expected) << c.length << " gaps";
+        }
     }
 }
