@@ -36,19 +36,22 @@ void search_cycle(benchmark::State& state)
 }
 BENCHMARK(search_cycle)->Unit(benchmark::kMillisecond);
 
-// Rendering one turn as text into a buffer that is thrown away.
+// Rendering one turn as text into a buffer that is thrown away, by the fastest way this
+// processor has (the vector kernel where there is one) and by the tables alone.
 void render_cycle(benchmark::State& state)
 {
     const wheelgen::WheelTable table = wheelgen::wheel_table(8, UINT64_MAX);
     const auto& period = std::get<wheel::Slice<std::uint8_t>>(table.period);
+    const auto rendering = state.range(0) == 0 ? wheelgen::GapRendering::fastest : wheelgen::GapRendering::tables_only;
     wheelgen::Output out([](std::string_view text) { benchmark::DoNotOptimize(text.data()); });
     for (auto _ : state) {
-        wheelgen::out_array(period, out);
+        wheelgen::out_array(period, out, nullptr, rendering);
         out.flush();
     }
+    state.SetLabel(state.range(0) == 0 ? "fastest" : "tables only");
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * cycle_8));
 }
-BENCHMARK(render_cycle)->Unit(benchmark::kMillisecond);
+BENCHMARK(render_cycle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The whole wheel of count 6 on each path, for the cost per gap of exact integers.
 void wheel_table_6(benchmark::State& state)

@@ -205,13 +205,14 @@ void out_array(const wheel::Slice<wheel::Int>& values, Output& out)
     out_decimals(values, out);
 }
 
-void out_array(const wheel::Slice<std::uint8_t>& values, Output& out, Progress* progress)
+void out_array(const wheel::Slice<std::uint8_t>& values, Output& out, Progress* progress, GapRendering rendering)
 {
     require_values(values.size());
     constexpr std::size_t batch = 4096;
     bool first = true;
     std::size_t written = 0;
-    static const RenderKernel kernel = vector_render_kernel();
+    static const RenderKernel fastest = vector_render_kernel();
+    const RenderKernel kernel = rendering == GapRendering::fastest ? fastest : nullptr;
     const GapPairTexts* const pairs = kernel == nullptr && values.size() >= pairs_from ? &gap_pair_texts() : nullptr;
     values.for_each_run([&](std::span<const std::uint8_t> run) {
         report_progress(progress, "writing the gap cycle", static_cast<double>(written),

@@ -19,10 +19,15 @@ inline constexpr std::size_t rendering_tables_bytes = (std::size_t{1} << 14) * 9
 /// opening, the period, the base primes, the period sum, the first number and the closing.
 void code_gen(const WheelTable& table, Output& out, Progress* progress = nullptr);
 
+/// How gaps of one byte are turned into text: by the vector kernel where this processor has one
+/// (and by tables for what it leaves), or by tables alone. Both write the same text.
+enum class GapRendering { fastest, tables_only };
+
 /// Writes the values in decimal with one comma between neighbours. Throws Failure for an
 /// empty table, which has no rendering.
 void out_array(std::span<const wheel::Int> values, Output& out);
 void out_array(const wheel::Slice<wheel::Int>& values, Output& out);
-void out_array(const wheel::Slice<std::uint8_t>& values, Output& out, Progress* progress = nullptr);
+void out_array(const wheel::Slice<std::uint8_t>& values, Output& out, Progress* progress = nullptr,
+               GapRendering rendering = GapRendering::fastest);
 
 } // namespace wheelgen

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,6 +30,19 @@ std::vector<Int> period_of(const wheelgen::WheelTable& table)
             return gaps;
         },
         table.period);
+}
+
+// Both ways of rendering gaps of one byte, which must write the same text.
+constexpr std::array renderings = {wheelgen::GapRendering::fastest, wheelgen::GapRendering::tables_only};
+
+std::string gap_text(const wheel::Slice<std::uint8_t>& gaps, wheelgen::GapRendering rendering,
+                     std::size_t capacity = wheelgen::Output::default_capacity)
+{
+    std::string text;
+    wheelgen::Output out([&text](std::string_view part) { text.append(part); }, capacity);
+    wheelgen::out_array(gaps, out, nullptr, rendering);
+    out.flush();
+    return text;
 }
 
 } // namespace
@@ -130,11 +144,10 @@ TEST(OutArray, RendersEveryByteValueOfAGap)
                 expected.append(std::to_string(gaps[i]));
             }
             for (const std::size_t capacity : {std::size_t{64}, std::size_t{65}, std::size_t{67}}) {
-                std::string text;
-                wheelgen::Output out([&text](std::string_view part) { text.append(part); }, capacity);
-                wheelgen::out_array(seq.slice(start, length), out);
-                out.flush();
-                EXPECT_EQ(text, expected) << "from " << start << ", " << length << " gaps, buffer " << capacity;
+                for (const wheelgen::GapRendering rendering : renderings) {
+                    EXPECT_EQ(gap_text(seq.slice(start, length), rendering, capacity), expected)
+                        << "from " << start << ", " << length << " gaps, buffer " << capacity;
+                }
             }
         }
     }
@@ -157,11 +170,9 @@ TEST(OutArray, RendersLongByteCyclesLikeShortOnes)
             }
             expected.append(std::to_string(bytes[i]));
         }
-        std::string text;
-        wheelgen::Output out([&text](std::string_view part) { text.append(part); });
-        wheelgen::out_array(wheel::Seq<std::uint8_t>(bytes).slice(0, length), out);
-        out.flush();
-        EXPECT_EQ(text, expected) << length;
+        for (const wheelgen::GapRendering rendering : renderings) {
+            EXPECT_EQ(gap_text(wheel::Seq<std::uint8_t>(bytes).slice(0, length), rendering), expected) << length;
+        }
     }
 }
 
@@ -188,12 +199,11 @@ TEST(OutArray, RendersLargeGapsAmongSmallOnesInLongCycles)
         }
         expected.append(std::to_string(bytes[i]));
     }
-    std::string text;
-    wheelgen::Output out([&text](std::string_view part) { text.append(part); });
-    wheelgen::out_array(wheel::Seq<std::uint8_t>(bytes).slice(0, bytes.size()), out);
-    out.flush();
-    ASSERT_EQ(text.size(), expected.size());
-    EXPECT_TRUE(text == expected) << "first difference at " << std::ranges::mismatch(text, expected).in1 - text.begin();
+    for (const wheelgen::GapRendering rendering : renderings) {
+        const std::string text = gap_text(wheel::Seq<std::uint8_t>(bytes).slice(0, bytes.size()), rendering);
+        EXPECT_TRUE(text == expected) << "first difference at "
+                                      << std::ranges::mismatch(text, expected).in1 - text.begin();
+    }
 }
 
 // The pair tables stop at gaps of 64 because no wheel of the compact path reaches that. Checked
@@ -233,11 +243,9 @@ TEST(OutArray, CompactWheelsRenderAsTheirGapsBetweenNumbersPrimeToTheBase)
         EXPECT_LT(largest, 64U) << count;
         const wheelgen::WheelTable table = wheelgen::wheel_table(static_cast<std::int32_t>(count), UINT64_MAX);
         const auto& period = std::get<wheel::Slice<std::uint8_t>>(table.period);
-        std::string text;
-        wheelgen::Output out([&text](std::string_view part) { text.append(part); });
-        wheelgen::out_array(period, out);
-        out.flush();
-        EXPECT_TRUE(text == expected) << count;
+        for (const wheelgen::GapRendering rendering : renderings) {
+            EXPECT_TRUE(gap_text(period, rendering) == expected) << count;
+        }
     }
 }
 
