@@ -242,9 +242,11 @@ inline void decode_full_word(Decoded& at, std::uint64_t word, const ByteGaps* ta
                 decode_bytes(at, at.bits + 8, table);
             }
         }
-        // Near either end, byte by byte: a byte adds at most 8 gaps.
-        const auto unchecked = std::max<std::ptrdiff_t>(1, (full - at.gap) / 8);
-        decode_bytes(at, at.bits + std::min(unchecked, end - at.bits), table);
+        if (words == 0) {
+            // Near either end, byte by byte: a byte adds at most 8 gaps.
+            const auto unchecked = std::max<std::ptrdiff_t>(1, (full - at.gap) / 8);
+            decode_bytes(at, at.bits + std::min(unchecked, end - at.bits), table);
+        }
     }
     return at;
 }
