@@ -1,4 +1,5 @@
 #include "wheel/detail/gap_sieve.hpp"
+#include "wheel/detail/wide_decode.hpp"
 
 #include <algorithm>
 #include <array>
@@ -134,6 +135,15 @@ struct alignas(16) ByteGaps {
 // Where the first lane of ByteGaps::gaps sits in the 64-bit word.
 constexpr int first_lane_shift = std::endian::native == std::endian::little ? 0 : 56;
 
+detail::WordLayout make_word_layout(const Layout& layout)
+{
+    detail::WordLayout words{{}, static_cast<std::int64_t>(8 * layout.span)};
+    for (std::size_t bit = 0; bit < 64; ++bit) {
+        words.offsets[bit] = static_cast<std::uint8_t>(bit / 8 * layout.span + layout.residues[bit % 8]);
+    }
+    return words;
+}
+
 std::array<ByteGaps, 256> make_byte_gaps(const Layout& layout)
 {
     std::array<ByteGaps, 256> table{};
@@ -156,14 +166,7 @@ std::array<ByteGaps, 256> make_byte_gaps(const Layout& layout)
     return table;
 }
 
-// Where a run of decoded bytes stopped: the next sieve byte, the next gap's place, the distance
-// from the last candidate to the next byte's base and the OR of all gaps into a byte.
-struct Decoded {
-    const std::uint8_t* bits;
-    std::uint8_t* gap;
-    std::int64_t distance;
-    std::uint64_t largest;
-};
+using detail::Decoded;
 
 // Decodes the bytes from `at.bits` to `stop`, each whatever it holds: the gaps inside a byte
 // come from the table, only the gap into its first candidate depends on what came before, and
@@ -226,13 +229,17 @@ inline void decode_full_word(Decoded& at, std::uint64_t word, const ByteGaps* ta
 // bytes near the ends go byte by byte. A branch-free word decoder, and one that falls back for
 // a whole window, were both slower. A function of its own keeps the loop's state in
 // registers: inlined into the producer, the distance spilled to the stack.
-[[gnu::noinline]] Decoded decode(Decoded at, const std::uint8_t* end, const ByteGaps* table, const std::uint8_t* full)
+[[gnu::noinline]] Decoded decode(Decoded at, const std::uint8_t* end, const ByteGaps* table, const std::uint8_t* full,
+                                 detail::WideDecode wide, const detail::WordLayout& words_layout)
 {
     while (at.bits != end && at.gap < full) {
         // A word adds at most 64 gaps: this many words cannot carry the gaps past `full` before
         // the last of them, so the loop tests nothing but its end.
         const std::ptrdiff_t words = std::min((full - at.gap) / 64, (end - at.bits) / 8);
         const std::uint8_t* const stop = at.bits + 8 * words;
+        if (wide != nullptr && words != 0) {
+            wide(at, static_cast<std::size_t>(words), words_layout);
+        }
         while (at.bits != stop) {
             std::uint64_t word = 0;
             std::memcpy(&word, at.bits, 8);
@@ -282,7 +289,7 @@ class GapSieve {
         const std::uint8_t* const window_end = window_.data() + window_bytes;
         Decoded at{window_.data(), chunk + filled_, static_cast<std::int64_t>(first_value - previous_), 0};
         while (true) {
-            at = decode(at, window_end, byte_gaps_.data(), chunk + GapStore::chunk_size);
+            at = decode(at, window_end, byte_gaps_.data(), chunk + GapStore::chunk_size, wide_, word_layout_);
             // One test per chunk, before it is shared or read: a gap above 255 sets a bit above
             // the lowest eight in the OR of all.
             if (at.largest > 0xff) {
@@ -341,6 +348,8 @@ class GapSieve {
     std::array<ByteGaps, 256> byte_gaps_;
     std::vector<Pattern> patterns_;
     std::vector<std::uint8_t> window_;
+    detail::WideDecode wide_ = detail::wide_decoder();
+    detail::WordLayout word_layout_ = make_word_layout(layout_);
     std::shared_ptr<GapStore> store_;
     std::size_t filled_ = 0; // gaps in the store's staging chunk
     std::uint64_t next_byte_;
