@@ -232,14 +232,14 @@ inline void decode_full_word(Decoded& at, std::uint64_t word, const ByteGaps* ta
 [[gnu::noinline]] Decoded decode(Decoded at, const std::uint8_t* end, const ByteGaps* table, const std::uint8_t* full,
                                  detail::WideDecode wide, const detail::WordLayout& words_layout)
 {
+    if (wide != nullptr) {
+        wide(at, end, full, words_layout);
+    }
     while (at.bits != end && at.gap < full) {
         // A word adds at most 64 gaps: this many words cannot carry the gaps past `full` before
         // the last of them, so the loop tests nothing but its end.
         const std::ptrdiff_t words = std::min((full - at.gap) / 64, (end - at.bits) / 8);
         const std::uint8_t* const stop = at.bits + 8 * words;
-        if (wide != nullptr && words != 0) {
-            wide(at, static_cast<std::size_t>(words), words_layout);
-        }
         while (at.bits != stop) {
             std::uint64_t word = 0;
             std::memcpy(&word, at.bits, 8);

@@ -18,7 +18,7 @@ namespace {
 // zero-masked one took twice as long here. About 2 instructions a sieve byte, against 10 for
 // the table lookups; 0.14 ns a byte for the compress and store alone on the machine measured.
 [[gnu::target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt")]] void
-decode_vbmi2(Decoded& at, std::size_t words, const WordLayout& layout)
+decode_vbmi2(Decoded& at, const std::uint8_t* end, const std::uint8_t* full, const WordLayout& layout)
 {
     const __m512i offsets = _mm512_loadu_si512(layout.offsets.data());
     // Lane i takes lane i - 1; lane 0 keeps its own, for a gap of 0 that the scalar overwrites.
@@ -33,7 +33,7 @@ decode_vbmi2(Decoded& at, std::size_t words, const WordLayout& layout)
     std::uint8_t* gap = at.gap;
     std::int64_t distance = at.distance;
     std::uint64_t largest = at.largest;
-    for (std::size_t k = 0; k < words; ++k, bits += 8) {
+    for (; end - bits >= 8 && gap < full; bits += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, bits, 8);
         if (word == 0) {

@@ -24,9 +24,10 @@ struct WordLayout {
     std::int64_t span;
 };
 
-/// Decodes `words` words of sieve bytes from at.bits, whatever they hold; each word may write
-/// 64 bytes from the place of its first gap.
-using WideDecode = void (*)(Decoded& at, std::size_t words, const WordLayout& layout);
+/// Decodes whole words of sieve bytes from at.bits, whatever they hold, while one is left
+/// before `end` and the gaps have not reached `full`; a word may write 64 bytes from the place
+/// of its first gap, so up to 63 bytes past `full`.
+using WideDecode = void (*)(Decoded& at, const std::uint8_t* end, const std::uint8_t* full, const WordLayout& layout);
 
 /// A decoder on the vector instructions of this CPU, or nullptr where there is none: the
 /// caller then decodes with table lookups.
