@@ -223,12 +223,15 @@ inline void decode_full_word(Decoded& at, std::uint64_t word, const ByteGaps* ta
 }
 
 // Writes the gaps of the sieve bytes from `bits` on until `end` or until the gaps reach `full`,
-// the last byte's at most 8 bytes past it. Eight bytes at a time where all of them hold a
-// candidate and the distance into the first is small (the overflow check once per word, not
-// per byte); a word with an empty byte (a quarter of count 10's windows have one) and the
-// bytes near the ends go byte by byte. A branch-free word decoder, and one that falls back for
-// a whole window, were both slower. A function of its own keeps the loop's state in
-// registers: inlined into the producer, the distance spilled to the stack.
+// at most 63 bytes past it. A vector decoder, where there is one, takes every whole word (about
+// 4 instructions a sieve byte; count 9 ran in 75 ms against 103 ms with the tables alone).
+// Otherwise eight bytes at a time where all of them hold a candidate and the distance into the
+// first is small (the overflow check once per word, not per byte); a word with an empty byte (a
+// quarter of count 10's windows have one) and the bytes within 64 gaps of `full` go byte by
+// byte. A branch-free word decoder, one that falls back for a whole window, and one that reads
+// each byte with the one before from a table of 64 Ki pairs (576 KiB, out of the first-level
+// cache: count 9 took 15 % longer) were all slower. A function of its own keeps the loop's
+// state in registers: inlined into the producer, the distance spilled to the stack.
 [[gnu::noinline]] Decoded decode(Decoded at, const std::uint8_t* end, const ByteGaps* table, const std::uint8_t* full,
                                  detail::WideDecode wide, const detail::WordLayout& words_layout)
 {
@@ -261,8 +264,10 @@ inline void decode_full_word(Decoded& at, std::uint64_t word, const ByteGaps* ta
 class GapSieve {
   public:
     GapSieve(const std::vector<std::uint64_t>& base_primes, std::uint64_t first_number, std::uint64_t value_limit,
-             std::shared_ptr<GapStore> store)
-        : layout_(layout_for(base_primes)), byte_gaps_(make_byte_gaps(layout_)), window_(window_bytes),
+             std::shared_ptr<GapStore> store, SieveDecoder decoder)
+        : layout_(layout_for(base_primes)), byte_gaps_(make_byte_gaps(layout_)),
+          word_layout_(make_word_layout(layout_)),
+          wide_(decoder == SieveDecoder::fastest ? detail::wide_decoder() : nullptr), window_(window_bytes),
           store_(std::move(store)), next_byte_(first_number / layout_.span), previous_(first_number),
           value_limit_(value_limit)
     {
@@ -347,9 +352,9 @@ class GapSieve {
     Layout layout_;
     std::array<ByteGaps, 256> byte_gaps_;
     std::vector<Pattern> patterns_;
+    detail::WordLayout word_layout_;
+    detail::WideDecode wide_; // nullptr: the table lookups alone
     std::vector<std::uint8_t> window_;
-    detail::WideDecode wide_ = detail::wide_decoder();
-    detail::WordLayout word_layout_ = make_word_layout(layout_);
     std::shared_ptr<GapStore> store_;
     std::size_t filled_ = 0; // gaps in the store's staging chunk
     std::uint64_t next_byte_;
@@ -375,12 +380,12 @@ std::vector<std::uint64_t> presieve_periods(const std::vector<std::uint64_t>& ba
 
 wheel::Seq<std::uint8_t> sieved_gaps(const std::vector<std::uint64_t>& base_primes, std::uint64_t first_number,
                                      std::uint64_t value_limit, std::function<void(std::size_t)> on_window,
-                                     std::shared_ptr<GapStore> store)
+                                     std::shared_ptr<GapStore> store, SieveDecoder decoder)
 {
     if (!store) {
         store = std::make_shared<GapStore>();
     }
-    auto sieve = std::make_shared<GapSieve>(base_primes, first_number, value_limit, std::move(store));
+    auto sieve = std::make_shared<GapSieve>(base_primes, first_number, value_limit, std::move(store), decoder);
     return wheel::Seq<std::uint8_t>(
         [sieve, on_window = std::move(on_window)](wheel::Sink<std::uint8_t>& out, std::size_t want) {
             while (out.size() < want) {

@@ -41,7 +41,8 @@ decode_vbmi2(Decoded& at, const std::uint8_t* end, const std::uint8_t* full, con
             continue;
         }
         const __m512i candidates = _mm512_mask_compress_epi8(offsets, word, offsets);
-        const __m512i gaps = _mm512_sub_epi8(candidates, _mm512_maskz_permutexvar_epi8(~__mmask64{0}, previous_lane, candidates));
+        const __m512i gaps =
+            _mm512_sub_epi8(candidates, _mm512_maskz_permutexvar_epi8(~__mmask64{0}, previous_lane, candidates));
         _mm512_storeu_si512(gap, gaps);
         const std::int64_t first = distance + layout.offsets[std::countr_zero(word)];
         *gap = static_cast<std::uint8_t>(first);
