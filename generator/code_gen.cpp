@@ -6,9 +6,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <type_traits>
-#include <vector>
 
 #include "generator/failure.hpp"
 
@@ -85,19 +85,23 @@ struct GapTexts {
 };
 constexpr GapTexts gap_texts;
 
-// ",a,b" for every pair of gaps, in 8 bytes and a length: one lookup and one copy per two gaps.
-// At count 10 this halves the rendering, a fifth of the run; the 576 KiB tables are built on
-// first use, for long cycles only, where the gap pairs that occur are few and stay cached.
+// ",a,b" for every pair of gaps below 64, in 8 bytes and a length: one lookup and one copy per
+// two gaps. At count 10 this halves the rendering, a fifth of the run. Every wheel of the compact
+// path has its gaps below 64 (count 11's largest is 58), so the tables stop there: a pair's index
+// is its two bytes read as one little-endian 16-bit word, and with both bytes below 64 that is
+// below 2^14. The tables are allocated without zeroing and only the 4096 pairs that can be looked
+// up are written, so a run faults in 36 pages instead of 144 and builds 4096 entries, not 65536.
 // (16-byte records holding text and length together cost an index scaling more per pair and
 // rendered 10 % slower.)
 struct GapPairTexts {
-    std::vector<std::uint64_t> text = std::vector<std::uint64_t>(1 << 16);
-    std::vector<std::uint8_t> length = std::vector<std::uint8_t>(1 << 16);
+    static constexpr unsigned gap_limit = 64;
+    static constexpr std::size_t entries = std::size_t{gap_limit} << 8;
+    std::unique_ptr<std::uint64_t[]> text = std::make_unique_for_overwrite<std::uint64_t[]>(entries);
+    std::unique_ptr<std::uint8_t[]> length = std::make_unique_for_overwrite<std::uint8_t[]>(entries);
     GapPairTexts()
     {
-        for (unsigned first = 0; first < 256; ++first) {
-            for (unsigned second = 0; second < 256; ++second) {
-                // A pair's index is its two bytes read as one little-endian 16-bit word.
+        for (unsigned second = 0; second < gap_limit; ++second) {
+            for (unsigned first = 0; first < gap_limit; ++first) {
                 const unsigned index = first | second << 8;
                 std::array<char, 8> t{};
                 std::memcpy(t.data(), gap_texts.text[first].data(), 4);
@@ -109,7 +113,10 @@ struct GapPairTexts {
     }
 };
 
-static_assert(rendering_tables_bytes == (1 << 16) * (sizeof(std::uint64_t) + sizeof(std::uint8_t)));
+static_assert(rendering_tables_bytes == GapPairTexts::entries * (sizeof(std::uint64_t) + sizeof(std::uint8_t)));
+
+// Set in every byte of a word of eight gaps where one of them is not below GapPairTexts::gap_limit.
+constexpr std::uint64_t large_gap_bits = 0xC0C0C0C0C0C0C0C0;
 
 const GapPairTexts& gap_pair_texts()
 {
@@ -129,17 +136,28 @@ char* render_singles(std::span<const std::uint8_t> gaps, char* at)
     return at;
 }
 
+// Kept out of render_pairs' loop, where inlined it would crowd out the registers of the pairs.
+[[gnu::noinline]] char* render_eight_singles(const std::uint8_t* gaps, char* at)
+{
+    return render_singles(std::span(gaps, 8), at);
+}
+
 // The same as render_singles, eight gaps per 64-bit load and two per table lookup: the pairs
 // come from the loaded word by a shift each, so the loop's loads are only those of the tables.
+// Eight gaps that hold one of 64 or more, which no wheel has, go one by one.
 // One turn of count 8: 0.34 ms instead of 0.38 ms with a 16-bit load per pair.
 char* render_pairs(std::span<const std::uint8_t> gaps, const GapPairTexts& pairs, char* at)
 {
-    const std::uint64_t* const text = pairs.text.data();
-    const std::uint8_t* const length = pairs.length.data();
+    const std::uint64_t* const text = pairs.text.get();
+    const std::uint8_t* const length = pairs.length.get();
     std::size_t k = 0;
     for (; k + 8 <= gaps.size(); k += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, gaps.data() + k, 8);
+        if ((word & large_gap_bits) != 0) {
+            at = render_eight_singles(gaps.data() + k, at);
+            continue;
+        }
         if constexpr (std::endian::native == std::endian::big) {
             word = __builtin_bswap64(word);
         }

@@ -12,8 +12,8 @@
 namespace wheelgen {
 
 /// The memory that code_gen takes beside `out`: the text tables of gap pairs that a long cycle
-/// is rendered with, 2^16 entries of 8 bytes and a length.
-inline constexpr std::size_t rendering_tables_bytes = (std::size_t{1} << 16) * 9;
+/// is rendered with, 2^14 entries of 8 bytes and a length.
+inline constexpr std::size_t rendering_tables_bytes = (std::size_t{1} << 14) * 9;
 
 /// Writes the table source text of the wheel to out, in piece order: the namespace and class
 /// opening, the period, the base primes, the period sum, the first number and the closing.

@@ -22,7 +22,9 @@ class Output {
 
     /// The smallest buffer; a smaller capacity asked for is raised to it.
     static constexpr std::size_t min_capacity = 64;
-    static constexpr std::size_t default_capacity = std::size_t{1} << 20;
+    /// 128 KiB: a large table still goes out in few writes, and the buffer's pages, each a
+    /// page fault when first written, stay few (count 8 ran 0.6 ms faster than with 1 MiB).
+    static constexpr std::size_t default_capacity = std::size_t{1} << 17;
 
     /// The buffer is allocated at the first write, so that it is counted with the memory of the
     /// work before it, and a run refused for memory never takes it.

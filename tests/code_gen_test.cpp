@@ -163,3 +163,79 @@ TEST(OutArray, RendersLongByteCyclesLikeShortOnes)
         EXPECT_EQ(text, expected) << length;
     }
 }
+
+// The pair tables of long cycles hold only gaps below 64; a gap of 64 or more (two and three
+// digits, the largest byte) anywhere among small ones, at every offset in a word of eight, and
+// whole words of them, must still come out exactly. Expected: std::to_string joined by commas.
+TEST(OutArray, RendersLargeGapsAmongSmallOnesInLongCycles)
+{
+    const std::vector<std::uint8_t> large = {63, 64, 65, 98, 99, 100, 101, 127, 128, 191, 192, 200, 254, 255};
+    std::vector<std::uint8_t> bytes((std::size_t{1} << 20) + 13);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>((i * 7 + i / 64) % 64);
+        if (i % 97 == 0) {
+            bytes[i] = large[(i / 97) % large.size()];
+        }
+        if (i % 4096 < 24) { // whole words of large gaps, and a first gap that is large
+            bytes[i] = large[(i / 4096 + i) % large.size()];
+        }
+    }
+    std::string expected;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0) {
+            expected.push_back(',');
+        }
+        expected.append(std::to_string(bytes[i]));
+    }
+    std::string text;
+    wheelgen::Output out([&text](std::string_view part) { text.append(part); });
+    wheelgen::out_array(wheel::Seq<std::uint8_t>(bytes).slice(0, bytes.size()), out);
+    out.flush();
+    ASSERT_EQ(text.size(), expected.size());
+    EXPECT_TRUE(text == expected) << "first difference at " << std::ranges::mismatch(text, expected).in1 - text.begin();
+}
+
+// The pair tables stop at gaps of 64 because no wheel of the compact path reaches that. Checked
+// here for the counts a brute force can cover: every number of one period tested against the
+// base primes by remainder, the gaps between those prime to all of them compared with the
+// cycle the compact path renders, and its largest gap below 64.
+TEST(OutArray, CompactWheelsRenderAsTheirGapsBetweenNumbersPrimeToTheBase)
+{
+    const std::vector<unsigned> primes = {2, 3, 5, 7, 11, 13, 17, 19};
+    // The largest gaps known for these bases (the Jacobsthal function of the primorials).
+    const std::vector<std::uint64_t> largest_gaps = {2, 4, 6, 10, 14, 22, 26, 34};
+    for (std::size_t count = 1; count <= primes.size(); ++count) {
+        std::uint64_t product = 1;
+        for (std::size_t i = 0; i < count; ++i) {
+            product *= primes[i];
+        }
+        // The cycle starts at the first number, the next prime; one period from there.
+        const std::uint64_t first = count < primes.size() ? primes[count] : 23;
+        std::string expected;
+        std::uint64_t largest = 0;
+        std::uint64_t previous = first;
+        for (std::uint64_t n = first + 1; n <= first + product; ++n) {
+            bool coprime = true;
+            for (std::size_t i = 0; i < count && coprime; ++i) {
+                coprime = n % primes[i] != 0;
+            }
+            if (coprime) {
+                if (!expected.empty()) {
+                    expected.push_back(',');
+                }
+                expected.append(std::to_string(n - previous));
+                largest = std::max(largest, n - previous);
+                previous = n;
+            }
+        }
+        EXPECT_EQ(largest, largest_gaps[count - 1]) << count;
+        EXPECT_LT(largest, 64U) << count;
+        const wheelgen::WheelTable table = wheelgen::wheel_table(static_cast<std::int32_t>(count), UINT64_MAX);
+        const auto& period = std::get<wheel::Slice<std::uint8_t>>(table.period);
+        std::string text;
+        wheelgen::Output out([&text](std::string_view part) { text.append(part); });
+        wheelgen::out_array(period, out);
+        out.flush();
+        EXPECT_TRUE(text == expected) << count;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <limits>
 #include <new>
 
 namespace wheel {
@@ -11,6 +12,18 @@ namespace wheel {
 // does not have, so there is no counterpart of the POSIX huge-page advice. Windows charges a
 // committed page to the process and its job when it is committed, written or not, so the block
 // counts at once either way.
+std::size_t block_mapping_bytes(std::size_t bytes)
+{
+    SYSTEM_INFO system{};
+    ::GetSystemInfo(&system);
+    const std::size_t page = system.dwPageSize;
+    const std::size_t length = bytes == 0 ? 1 : bytes;
+    if (length > std::numeric_limits<std::size_t>::max() - page) {
+        return std::numeric_limits<std::size_t>::max();
+    }
+    return (length + page - 1) / page * page;
+}
+
 std::shared_ptr<std::uint8_t[]> allocate_block(std::size_t bytes, Residence /*residence*/)
 {
     void* const memory = ::VirtualAlloc(nullptr, bytes == 0 ? 1 : bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);

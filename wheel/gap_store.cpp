@@ -25,20 +25,18 @@ std::size_t GapStore::first_block_bytes(std::size_t expected_bytes)
     return expected_bytes == 0 ? first_block : expected_bytes + chunk_size + spill;
 }
 
-std::uint64_t GapStore::block_bytes_to_hold(std::uint64_t distinct_bytes, std::size_t expected_bytes,
-                                            std::uint64_t page)
+std::uint64_t GapStore::block_bytes_to_hold(std::uint64_t distinct_bytes, std::size_t expected_bytes)
 {
-    const auto pages = [page](std::uint64_t bytes) { return (bytes + page - 1) / page * page; };
     std::uint64_t block = first_block_bytes(expected_bytes);
     std::uint64_t next = expected_bytes == 0 ? 2 * first_block : first_block;
-    std::uint64_t mapped = pages(block);
+    std::uint64_t mapped = block_mapping_bytes(block);
     // A block holds a chunk at every staging room that fits in it with its spill; the next
     // block is mapped as soon as the last of them holds one.
     const auto room_in = [](std::uint64_t bytes) { return (bytes - spill) / chunk_size * chunk_size; };
     for (std::uint64_t held = room_in(block); held <= distinct_bytes; held += room_in(block)) {
         block = next;
         next = std::min<std::uint64_t>(2 * next, largest_block);
-        mapped += pages(block);
+        mapped += block_mapping_bytes(block);
     }
     return mapped;
 }

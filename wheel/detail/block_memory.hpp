@@ -12,9 +12,13 @@ namespace wheel {
 enum class Residence { on_first_write, at_once };
 
 /// Returns a block of `bytes` bytes (at least one) taken from the system directly rather than
-/// from the heap: the process's address space grows by the block rounded up to whole pages, no
-/// more. A large block is offered to the system for huge pages where it has them. Throws
-/// std::bad_alloc when the system refuses.
+/// from the heap: the process's address space grows by block_mapping_bytes(bytes), no more. A
+/// large block is offered to the system for huge pages where it has them. Throws std::bad_alloc
+/// when the system refuses.
 std::shared_ptr<std::uint8_t[]> allocate_block(std::size_t bytes, Residence residence = Residence::on_first_write);
+
+/// The bytes that allocate_block(bytes) maps: `bytes` rounded up to whole pages, and from half
+/// a huge page on to whole huge pages where the system has them. SIZE_MAX when that does not fit.
+std::size_t block_mapping_bytes(std::size_t bytes);
 
 } // namespace wheel

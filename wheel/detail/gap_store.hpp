@@ -44,9 +44,8 @@ class GapStore {
     static std::size_t first_block_bytes(std::size_t expected_bytes);
 
     /// The bytes of all the blocks that a store expecting `expected_bytes` maps to hold
-    /// `distinct_bytes` of distinct chunks, each block rounded up to whole pages of `page` bytes.
-    static std::uint64_t block_bytes_to_hold(std::uint64_t distinct_bytes, std::size_t expected_bytes,
-                                             std::uint64_t page = 4096);
+    /// `distinct_bytes` of distinct chunks, each block as allocate_block maps it.
+    static std::uint64_t block_bytes_to_hold(std::uint64_t distinct_bytes, std::size_t expected_bytes);
 
     /// The room for the next chunk: chunk_size bytes plus `spill` more.
     [[nodiscard]] std::span<std::uint8_t> staging() const { return {staging_, chunk_size + spill}; }
