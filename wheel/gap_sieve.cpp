@@ -261,6 +261,9 @@ inline void decode_full_word(Decoded& at, std::uint64_t word, const ByteGaps* ta
     return at;
 }
 
+// A word of the vector decoder writes 64 bytes from a place before the chunk's end.
+static_assert(GapStore::spill >= 64);
+
 class GapSieve {
   public:
     GapSieve(const std::vector<std::uint64_t>& base_primes, std::uint64_t first_number, std::uint64_t value_limit,
