@@ -33,11 +33,12 @@ decode_vbmi2(Decoded& at, const std::uint8_t* end, const std::uint8_t* full, con
     std::uint8_t* gap = at.gap;
     std::int64_t distance = at.distance;
     std::uint64_t largest = at.largest;
+    const std::int64_t span = layout.span; // a local, or every store of a gap would reload it
     for (; end - bits >= 8 && gap < full; bits += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, bits, 8);
         if (word == 0) {
-            distance += layout.span;
+            distance += span;
             continue;
         }
         const __m512i candidates = _mm512_mask_compress_epi8(offsets, word, offsets);
@@ -48,7 +49,7 @@ decode_vbmi2(Decoded& at, const std::uint8_t* end, const std::uint8_t* full, con
         *gap = static_cast<std::uint8_t>(first);
         largest |= static_cast<std::uint64_t>(first);
         gap += std::popcount(word);
-        distance = layout.span - layout.offsets[63 - std::countl_zero(word)];
+        distance = span - layout.offsets[63 - std::countl_zero(word)];
     }
     at.bits = bits;
     at.gap = gap;
