@@ -223,21 +223,18 @@ inline void decode_full_word(Decoded& at, std::uint64_t word, const ByteGaps* ta
 }
 
 // Writes the gaps of the sieve bytes from `bits` on until `end` or until the gaps reach `full`,
-// at most 63 bytes past it. A vector decoder, where there is one, takes every whole word (about
-// 4 instructions a sieve byte; count 9 ran in 75 ms against 103 ms with the tables alone).
-// Otherwise eight bytes at a time where all of them hold a candidate and the distance into the
-// first is small (the overflow check once per word, not per byte); a word with an empty byte (a
-// quarter of count 10's windows have one) and the bytes within 64 gaps of `full` go byte by
-// byte. A branch-free word decoder, one that falls back for a whole window, and one that reads
-// each byte with the one before from a table of 64 Ki pairs (576 KiB, out of the first-level
-// cache: count 9 took 15 % longer) were all slower. A function of its own keeps the loop's
-// state in registers: inlined into the producer, the distance spilled to the stack.
-[[gnu::noinline]] Decoded decode(Decoded at, const std::uint8_t* end, const ByteGaps* table, const std::uint8_t* full,
-                                 detail::WideDecode wide, const detail::WordLayout& words_layout)
+// the last byte's at most 8 bytes past it, by table lookups: what is left to it after the
+// vector decoder, or all of it on a CPU without one. Eight bytes at a time where all of them
+// hold a candidate and the distance into the first is small (the overflow check once per word,
+// not per byte); a word with an empty byte (a quarter of count 10's windows have one) and the
+// bytes within 64 gaps of `full` go byte by byte. A branch-free word decoder, one that falls
+// back for a whole window, and one that reads each byte with the one before from a table of
+// 64 Ki pairs (576 KiB, out of the first-level cache: count 9 took 15 % longer) were all
+// slower. A function of its own keeps the loop's state in registers: inlined into the
+// producer, or handing its state to the vector decoder by reference, the state went to the
+// stack (count 9: 9 % more instructions).
+[[gnu::noinline]] Decoded decode(Decoded at, const std::uint8_t* end, const ByteGaps* table, const std::uint8_t* full)
 {
-    if (wide != nullptr) {
-        wide(at, end, full, words_layout);
-    }
     while (at.bits != end && at.gap < full) {
         // A word adds at most 64 gaps: this many words cannot carry the gaps past `full` before
         // the last of them, so the loop tests nothing but its end.
@@ -297,7 +294,12 @@ class GapSieve {
         const std::uint8_t* const window_end = window_.data() + window_bytes;
         Decoded at{window_.data(), chunk + filled_, static_cast<std::int64_t>(first_value - previous_), 0};
         while (true) {
-            at = decode(at, window_end, byte_gaps_.data(), chunk + GapStore::chunk_size, wide_, word_layout_);
+            // The vector decoder, where there is one, takes every whole word (about 4
+            // instructions a sieve byte: count 9 in 71 ms against 93 ms by the tables alone).
+            if (wide_ != nullptr) {
+                wide_(at, window_end, chunk + GapStore::chunk_size, word_layout_);
+            }
+            at = decode(at, window_end, byte_gaps_.data(), chunk + GapStore::chunk_size);
             // One test per chunk, before it is shared or read: a gap above 255 sets a bit above
             // the lowest eight in the OR of all.
             if (at.largest > 0xff) {
