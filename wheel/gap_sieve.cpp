@@ -120,19 +120,21 @@ Pattern make_pattern(std::span<const std::uint64_t> primes, const Layout& layout
     return pattern;
 }
 
-// The candidates of one sieve byte: in `gaps`, read as 8 bytes in memory order, the offset of
-// the first from the byte's base, then the gaps between them (lanes 1 .. count - 1; the rest
-// zero); how many there are, that offset once more, and the distance from the last to the next
-// byte's base (the span when none). Adding the distance into a byte's first candidate to the
-// first lane turns `gaps` into the byte's gaps as they are stored.
-struct alignas(16) ByteGaps {
-    std::uint64_t gaps = 0;
-    std::uint8_t count = 0;
-    std::uint8_t lead = 0;
-    std::uint8_t tail = 0;
+// The candidates of each value of a sieve byte: in `gaps`, read as 8 bytes in memory order, the
+// offset of the first from the byte's base, then the gaps between them (lanes 1 .. count - 1;
+// the rest zero); how many there are, that offset once more, and the distance from the last to
+// the next byte's base (the span when none). Adding the distance into a byte's first candidate
+// to the first lane turns `gaps` into the byte's gaps as they are stored. One column per field,
+// so that the byte itself indexes each (count 9: 2 instructions a byte fewer than records of 16
+// bytes, whose index must be scaled and added first).
+struct ByteGaps {
+    std::array<std::uint64_t, 256> gaps{};
+    std::array<std::uint8_t, 256> count{};
+    std::array<std::uint8_t, 256> lead{};
+    std::array<std::uint8_t, 256> tail{};
 };
 
-// Where the first lane of ByteGaps::gaps sits in the 64-bit word.
+// Where the first lane of an entry of ByteGaps::gaps sits in the 64-bit word.
 constexpr int first_lane_shift = std::endian::native == std::endian::little ? 0 : 56;
 
 detail::WordLayout make_word_layout(const Layout& layout)
@@ -144,24 +146,25 @@ detail::WordLayout make_word_layout(const Layout& layout)
     return words;
 }
 
-std::array<ByteGaps, 256> make_byte_gaps(const Layout& layout)
+ByteGaps make_byte_gaps(const Layout& layout)
 {
-    std::array<ByteGaps, 256> table{};
+    ByteGaps table;
     for (unsigned v = 0; v < 256; ++v) {
-        ByteGaps& t = table[v];
         std::array<std::uint8_t, 8> lanes{};
+        std::uint8_t count = 0;
         std::uint8_t last = 0;
         for (std::size_t bit = 0; bit < 8; ++bit) {
             if ((v >> bit & 1U) != 0) {
                 const std::uint8_t r = layout.residues[bit];
-                lanes[t.count] = t.count == 0 ? r : static_cast<std::uint8_t>(r - last);
+                lanes[count] = count == 0 ? r : static_cast<std::uint8_t>(r - last);
                 last = r;
-                ++t.count;
+                ++count;
             }
         }
-        std::memcpy(&t.gaps, lanes.data(), 8);
-        t.lead = lanes[0];
-        t.tail = static_cast<std::uint8_t>(layout.span - (t.count != 0 ? last : 0));
+        std::memcpy(&table.gaps[v], lanes.data(), 8);
+        table.count[v] = count;
+        table.lead[v] = lanes[0];
+        table.tail[v] = static_cast<std::uint8_t>(layout.span - (count != 0 ? last : 0));
     }
     return table;
 }
@@ -173,16 +176,17 @@ using detail::Decoded;
 // a byte without candidates adds its span to that distance. (Masks in place of the two
 // choices, which compile to branches, ran no faster at counts 9 and 10 for 18 % more
 // instructions.)
-inline void decode_bytes(Decoded& at, const std::uint8_t* stop, const ByteGaps* table)
+inline void decode_bytes(Decoded& at, const std::uint8_t* stop, const ByteGaps& table)
 {
     for (; at.bits != stop; ++at.bits) {
-        const ByteGaps& in_byte = table[*at.bits];
-        const auto lead = static_cast<std::uint64_t>(at.distance + in_byte.lead);
-        std::memcpy(at.gap, &in_byte.gaps, 8);
+        const std::uint8_t byte = *at.bits;
+        const std::uint8_t count = table.count[byte];
+        const auto lead = static_cast<std::uint64_t>(at.distance + table.lead[byte]);
+        std::memcpy(at.gap, &table.gaps[byte], 8);
         *at.gap = static_cast<std::uint8_t>(lead);
-        at.largest |= in_byte.count != 0 ? lead : 0;
-        at.gap += in_byte.count;
-        at.distance = (in_byte.count != 0 ? 0 : at.distance) + in_byte.tail;
+        at.largest |= count != 0 ? lead : 0;
+        at.gap += count;
+        at.distance = (count != 0 ? 0 : at.distance) + table.tail[byte];
     }
 }
 
@@ -202,20 +206,16 @@ constexpr std::int64_t fast_distance_limit = 255 - 32;
 // are one table entry plus that distance in the first lane, written by one add and one 8-byte
 // store; nothing can exceed 255, so there is nothing to test. About 9 instructions a byte
 // against 18 byte by byte.
-inline void decode_full_word(Decoded& at, std::uint64_t word, const ByteGaps* table)
+inline void decode_full_word(Decoded& at, const ByteGaps& table)
 {
-    if constexpr (std::endian::native == std::endian::big) {
-        word = __builtin_bswap64(word);
-    }
     auto distance = static_cast<std::uint64_t>(at.distance);
     std::uint8_t* gap = at.gap;
     for (int k = 0; k < 8; ++k) {
-        const ByteGaps& in_byte = table[word & 0xff];
-        const std::uint64_t gaps = in_byte.gaps + (distance << first_lane_shift);
+        const std::uint8_t byte = at.bits[k];
+        const std::uint64_t gaps = table.gaps[byte] + (distance << first_lane_shift);
         std::memcpy(gap, &gaps, 8);
-        gap += in_byte.count;
-        distance = in_byte.tail;
-        word >>= 8;
+        gap += table.count[byte];
+        distance = table.tail[byte];
     }
     at.gap = gap;
     at.distance = static_cast<std::int64_t>(distance);
@@ -233,7 +233,7 @@ inline void decode_full_word(Decoded& at, std::uint64_t word, const ByteGaps* ta
 // slower. A function of its own keeps the loop's state in registers: inlined into the
 // producer, or handing its state to the vector decoder by reference, the state went to the
 // stack (count 9: 9 % more instructions).
-[[gnu::noinline]] Decoded decode(Decoded at, const std::uint8_t* end, const ByteGaps* table, const std::uint8_t* full)
+[[gnu::noinline]] Decoded decode(Decoded at, const std::uint8_t* end, const ByteGaps& table, const std::uint8_t* full)
 {
     while (at.bits != end && at.gap < full) {
         // A word adds at most 64 gaps: this many words cannot carry the gaps past `full` before
@@ -244,7 +244,7 @@ inline void decode_full_word(Decoded& at, std::uint64_t word, const ByteGaps* ta
             std::uint64_t word = 0;
             std::memcpy(&word, at.bits, 8);
             if (!has_zero_byte(word) && static_cast<std::uint64_t>(at.distance) <= fast_distance_limit) {
-                decode_full_word(at, word, table);
+                decode_full_word(at, table);
             } else {
                 decode_bytes(at, at.bits + 8, table);
             }
@@ -299,7 +299,7 @@ class GapSieve {
             if (wide_ != nullptr) {
                 wide_(at, window_end, chunk + GapStore::chunk_size, word_layout_);
             }
-            at = decode(at, window_end, byte_gaps_.data(), chunk + GapStore::chunk_size);
+            at = decode(at, window_end, byte_gaps_, chunk + GapStore::chunk_size);
             // One test per chunk, before it is shared or read: a gap above 255 sets a bit above
             // the lowest eight in the OR of all.
             if (at.largest > 0xff) {
@@ -355,7 +355,7 @@ class GapSieve {
     }
 
     Layout layout_;
-    std::array<ByteGaps, 256> byte_gaps_;
+    ByteGaps byte_gaps_;
     std::vector<Pattern> patterns_;
     detail::WordLayout word_layout_;
     detail::WideDecode wide_; // nullptr: the table lookups alone
