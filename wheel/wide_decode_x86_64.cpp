@@ -14,9 +14,10 @@ namespace {
 // instruction; the gaps between them are those lanes less the lanes one place up (vpermb,
 // vpsubb), all below 256 since both candidates lie in the word; one 64-byte store writes them
 // all. Only the gap into the word's first candidate depends on what came before: it is written
-// over the first lane, and checked, as a scalar. The merge-masked form of the compress: the
-// zero-masked one took twice as long here. About 2 instructions a sieve byte, against 10 for
-// the table lookups; 0.14 ns a byte for the compress and store alone on the machine measured.
+// over the first lane, and checked, as a scalar. 27 instructions a word (3.4 a sieve byte,
+// against 8 for the table lookups), whatever the bytes hold. The merge-masked form of the
+// compress: the zero-masked one took twice as long on the machine measured (AMD Zen 5), and
+// vpcompressd, 16 candidates' 32-bit offsets at a time, made count 9 slower than the tables.
 [[gnu::target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt")]] void
 decode_vbmi2(Decoded& at, const std::uint8_t* end, const std::uint8_t* full, const WordLayout& layout)
 {
@@ -34,7 +35,7 @@ decode_vbmi2(Decoded& at, const std::uint8_t* end, const std::uint8_t* full, con
     std::int64_t distance = at.distance;
     std::uint64_t largest = at.largest;
     const std::int64_t span = layout.span; // a local, or every store of a gap would reload it
-    for (; end - bits >= 8 && gap < full; bits += 8) {
+    for (const std::uint8_t* const last = bits + (end - bits) / 8 * 8; bits != last && gap < full; bits += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, bits, 8);
         if (word == 0) {
@@ -49,7 +50,7 @@ decode_vbmi2(Decoded& at, const std::uint8_t* end, const std::uint8_t* full, con
         *gap = static_cast<std::uint8_t>(first);
         largest |= static_cast<std::uint64_t>(first);
         gap += std::popcount(word);
-        distance = span - layout.offsets[63 - std::countl_zero(word)];
+        distance = span - layout.offsets[63 ^ std::countl_zero(word)];
     }
     at.bits = bits;
     at.gap = gap;
