@@ -24,6 +24,19 @@ void sieve_gaps(benchmark::State& state)
 }
 BENCHMARK(sieve_gaps)->Unit(benchmark::kMillisecond);
 
+// The same with the table lookups that every CPU runs, in place of the vector decoder where
+// this CPU has one.
+void sieve_gaps_by_tables(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const wheel::Seq<std::uint8_t> gaps = wheel::sieved_gaps(base_primes_8, first_number_8, std::uint64_t{1} << 63,
+                                                                 {}, nullptr, wheel::SieveDecoder::tables);
+        benchmark::DoNotOptimize(gaps.extent(5 * cycle_8));
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 5 * cycle_8));
+}
+BENCHMARK(sieve_gaps_by_tables)->Unit(benchmark::kMillisecond);
+
 // The gap-cycle search alone, over gaps already produced.
 void search_cycle(benchmark::State& state)
 {

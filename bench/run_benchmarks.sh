@@ -3,10 +3,11 @@
 #
 # Times whole wheelgen runs for counts 7 to 9 (and 10 with --with-10), standard output to
 # /dev/null, for this tree's binary and, in the same run, for the binary of REV built in a
-# temporary worktree: wall time by hyperfine (medians), peak memory by /usr/bin/time -v. REV is
-# the previous release, by default the last release tag (v*) reachable from HEAD; with no such
-# tag the script stops and asks for --previous. Writes the table into BENCHMARKS.md between its
-# generator markers, with the machine's core count, its load and the date.
+# temporary worktree: wall time by hyperfine (medians over rounds that alternate the two
+# binaries), peak memory by /usr/bin/time -v. REV is the previous release, by default the last
+# release tag (v*) reachable from HEAD; with no such tag the script stops and asks for
+# --previous. Writes the table into BENCHMARKS.md between its generator markers, with the
+# machine's core count, its load and the date.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/write_figures.sh
@@ -19,21 +20,31 @@ build_this_and_previous
 
 # Gaps the search reads: five turns of the cycle, the product of p - 1 over the base primes.
 declare -A cycle=([7]=92160 [8]=1658880 [9]=36495360 [10]=1021870080)
-declare -A runs=([7]=30 [8]=30 [9]=10 [10]=5)
+# Runs per round; the rounds alternate the two binaries, so that a change in the machine's load
+# falls on both.
+declare -A runs=([7]=10 [8]=10 [9]=5 [10]=1)
+rounds=6
 
 load_before=$(cut -d' ' -f1 /proc/loadavg)
-# Prints "median-seconds peak-kB" for one binary and count.
-measure() {
+# Appends one round's run times (seconds, a line each) of one binary and count to a file.
+time_round() { # binary count file
   hyperfine -N --warmup 1 --runs "${runs[$2]}" --output=null --export-json "$json" "$1 $2" >/dev/null
-  local median peak_kb
-  median=$(jq '.results[0].median' "$json")
-  peak_kb=$(/usr/bin/time -v "$1" "$2" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}')
-  echo "$median $peak_kb"
+  jq '.results[0].times[]' "$json" >>"$3"
+}
+median_of() { sort -g "$1" | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+peak_kb_of() { /usr/bin/time -v "$1" "$2" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}'; }
+# Prints "old-median old-peak-kB new-median new-peak-kB" for one count.
+measure() {
+  : >"$scratch/old" && : >"$scratch/new"
+  for ((round = 0; round < rounds; round++)); do
+    time_round "$old_wheelgen" "$1" "$scratch/old"
+    time_round "$wheelgen" "$1" "$scratch/new"
+  done
+  echo "$(median_of "$scratch/old") $(peak_kb_of "$old_wheelgen" "$1") $(median_of "$scratch/new") $(peak_kb_of "$wheelgen" "$1")"
 }
 rows=""
 for count in "${counts[@]}"; do
-  read -r old_time old_kb < <(measure "$old_wheelgen" "$count")
-  read -r new_time new_kb < <(measure "$wheelgen" "$count")
+  read -r old_time old_kb new_time new_kb < <(measure "$count")
   rows+=$(awk -v c="$count" -v g="${cycle[$count]}" -v ot="$old_time" -v okb="$old_kb" -v nt="$new_time" \
     -v nkb="$new_kb" '
     function t(s) { return s >= 1 ? sprintf("%.2f s", s) : sprintf("%.1f ms", s * 1000) }
@@ -47,7 +58,8 @@ load_after=$(cut -d' ' -f1 /proc/loadavg)
 
 table="Measured $(date -u +%Y-%m-%d) on $(nproc) cores ($(lscpu | awk -F': +' '/Model name/ {print $2; exit}')), \
 release build, \`bench/run_benchmarks.sh${options[*]:+ ${options[*]}}\`; standard output to /dev/null; medians of \
-${runs[7]} runs (${runs[9]} at count 9, ${runs[10]} at count 10); load average ${load_before} before, \
+$((rounds * runs[7])) runs ($((rounds * runs[9])) at count 9, $((rounds * runs[10])) at count 10) in ${rounds} rounds that \
+alternate the two binaries; load average ${load_before} before, \
 ${load_after} after. \"Previous\" is the binary of ${previous_name}, measured in the same run.
 
 | count | previous: time | ns per gap read | peak memory | now: time | ns per gap read | peak memory |

@@ -104,6 +104,13 @@ TEST(CompactPath, ProgressIsHeardUpToTheGapsRead)
     EXPECT_GE(last_total, 2.0 * static_cast<double>(w.period.size()));
 }
 
+namespace {
+
+// The vector decoder where this CPU has one, and the table lookups every CPU runs.
+constexpr wheel::SieveDecoder decoders[] = {wheel::SieveDecoder::fastest, wheel::SieveDecoder::tables};
+
+} // namespace
+
 TEST(CompactPath, SievedGapsMatchTheFilteredCandidates)
 {
     // Base primes with and without a gap among them, first numbers that are and are not the next
@@ -134,9 +141,13 @@ TEST(CompactPath, SievedGapsMatchTheFilteredCandidates)
             divisors.push_back(wheel::int_from(p));
         }
         const wheel::Seq<Int> expected = wheel::rzn(wheel::nums(wheel::int_from(c.first_number), divisors));
-        const wheel::Seq<std::uint8_t> gaps = wheel::sieved_gaps(c.primes, c.first_number, std::uint64_t{1} << 63);
-        for (std::size_t i = 0; i < 300000; ++i) {
-            ASSERT_EQ(Int(gaps[i]), expected[i]) << "gap " << i << " from " << c.first_number;
+        for (const wheel::SieveDecoder decoder : decoders) {
+            const wheel::Seq<std::uint8_t> gaps =
+                wheel::sieved_gaps(c.primes, c.first_number, std::uint64_t{1} << 63, {}, nullptr, decoder);
+            for (std::size_t i = 0; i < 300000; ++i) {
+                ASSERT_EQ(Int(gaps[i]), expected[i])
+                    << "gap " << i << " from " << c.first_number << " by decoder " << static_cast<int>(decoder);
+            }
         }
     }
 }
@@ -163,19 +174,24 @@ TEST(CompactPath, LongGapsAcrossEmptySieveBytes)
     // (250) follows seven sieve bytes without candidates and opens a run of bytes that all hold
     // one. Expected: the candidates listed by trial division.
     const std::vector<std::uint64_t> primes = primes_up_to(241);
-    const wheel::Seq<std::uint8_t> gaps = wheel::sieved_gaps(primes, 1, std::uint64_t{1} << 63);
-    std::uint64_t previous = 1;
-    std::size_t i = 0;
-    for (std::uint64_t n = 2; i < 5000; ++n) {
-        if (std::all_of(primes.begin(), primes.end(), [n](std::uint64_t p) { return n % p != 0; })) {
-            ASSERT_EQ(gaps[i], n - previous) << "gap " << i;
-            previous = n;
-            ++i;
+    for (const wheel::SieveDecoder decoder : decoders) {
+        const wheel::Seq<std::uint8_t> gaps =
+            wheel::sieved_gaps(primes, 1, std::uint64_t{1} << 63, {}, nullptr, decoder);
+        std::uint64_t previous = 1;
+        std::size_t i = 0;
+        for (std::uint64_t n = 2; i < 5000; ++n) {
+            if (std::all_of(primes.begin(), primes.end(), [n](std::uint64_t p) { return n % p != 0; })) {
+                ASSERT_EQ(gaps[i], n - previous) << "gap " << i << " by decoder " << static_cast<int>(decoder);
+                previous = n;
+                ++i;
+            }
         }
+        // Up to 251 the next candidate after 1 is 257: a gap of 256 has no byte to hold it.
+        const wheel::Seq<std::uint8_t> too_long =
+            wheel::sieved_gaps(primes_up_to(251), 1, std::uint64_t{1} << 63, {}, nullptr, decoder);
+        EXPECT_EQ(failure_text<wheel::Error>([&] { (void)too_long[0]; }), "a gap of the wheel exceeds 255")
+            << static_cast<int>(decoder);
     }
-    // Up to 251 the next candidate after 1 is 257: a gap of 256 has no byte to hold it.
-    const wheel::Seq<std::uint8_t> too_long = wheel::sieved_gaps(primes_up_to(251), 1, std::uint64_t{1} << 63);
-    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)too_long[0]; }), "a gap of the wheel exceeds 255");
 }
 
 TEST(CompactPath, EveryPresievePatternIsShorterThanATurn)

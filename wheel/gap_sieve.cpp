@@ -1,4 +1,5 @@
 #include "wheel/detail/gap_sieve.hpp"
+#include "wheel/detail/wide_decode.hpp"
 
 #include <algorithm>
 #include <array>
@@ -119,67 +120,73 @@ Pattern make_pattern(std::span<const std::uint64_t> primes, const Layout& layout
     return pattern;
 }
 
-// The candidates of one sieve byte: in `gaps`, read as 8 bytes in memory order, the offset of
-// the first from the byte's base, then the gaps between them (lanes 1 .. count - 1; the rest
-// zero); how many there are, that offset once more, and the distance from the last to the next
-// byte's base (the span when none). Adding the distance into a byte's first candidate to the
-// first lane turns `gaps` into the byte's gaps as they are stored.
-struct alignas(16) ByteGaps {
-    std::uint64_t gaps = 0;
-    std::uint8_t count = 0;
-    std::uint8_t lead = 0;
-    std::uint8_t tail = 0;
+// The candidates of each value of a sieve byte: in `gaps`, read as 8 bytes in memory order, the
+// offset of the first from the byte's base, then the gaps between them (lanes 1 .. count - 1;
+// the rest zero); how many there are, that offset once more, and the distance from the last to
+// the next byte's base (the span when none). Adding the distance into a byte's first candidate
+// to the first lane turns `gaps` into the byte's gaps as they are stored. One column per field,
+// so that the byte itself indexes each (count 9: 2 instructions a byte fewer than records of 16
+// bytes, whose index must be scaled and added first).
+struct ByteGaps {
+    std::array<std::uint64_t, 256> gaps{};
+    std::array<std::uint8_t, 256> count{};
+    std::array<std::uint8_t, 256> lead{};
+    std::array<std::uint8_t, 256> tail{};
 };
 
-// Where the first lane of ByteGaps::gaps sits in the 64-bit word.
+// Where the first lane of an entry of ByteGaps::gaps sits in the 64-bit word.
 constexpr int first_lane_shift = std::endian::native == std::endian::little ? 0 : 56;
 
-std::array<ByteGaps, 256> make_byte_gaps(const Layout& layout)
+detail::WordLayout make_word_layout(const Layout& layout)
 {
-    std::array<ByteGaps, 256> table{};
+    detail::WordLayout words{{}, static_cast<std::int64_t>(8 * layout.span)};
+    for (std::size_t bit = 0; bit < 64; ++bit) {
+        words.offsets[bit] = static_cast<std::uint8_t>(bit / 8 * layout.span + layout.residues[bit % 8]);
+    }
+    return words;
+}
+
+ByteGaps make_byte_gaps(const Layout& layout)
+{
+    ByteGaps table;
     for (unsigned v = 0; v < 256; ++v) {
-        ByteGaps& t = table[v];
         std::array<std::uint8_t, 8> lanes{};
+        std::uint8_t count = 0;
         std::uint8_t last = 0;
         for (std::size_t bit = 0; bit < 8; ++bit) {
             if ((v >> bit & 1U) != 0) {
                 const std::uint8_t r = layout.residues[bit];
-                lanes[t.count] = t.count == 0 ? r : static_cast<std::uint8_t>(r - last);
+                lanes[count] = count == 0 ? r : static_cast<std::uint8_t>(r - last);
                 last = r;
-                ++t.count;
+                ++count;
             }
         }
-        std::memcpy(&t.gaps, lanes.data(), 8);
-        t.lead = lanes[0];
-        t.tail = static_cast<std::uint8_t>(layout.span - (t.count != 0 ? last : 0));
+        std::memcpy(&table.gaps[v], lanes.data(), 8);
+        table.count[v] = count;
+        table.lead[v] = lanes[0];
+        table.tail[v] = static_cast<std::uint8_t>(layout.span - (count != 0 ? last : 0));
     }
     return table;
 }
 
-// Where a run of decoded bytes stopped: the next sieve byte, the next gap's place, the distance
-// from the last candidate to the next byte's base and the OR of all gaps into a byte.
-struct Decoded {
-    const std::uint8_t* bits;
-    std::uint8_t* gap;
-    std::int64_t distance;
-    std::uint64_t largest;
-};
+using detail::Decoded;
 
 // Decodes the bytes from `at.bits` to `stop`, each whatever it holds: the gaps inside a byte
 // come from the table, only the gap into its first candidate depends on what came before, and
 // a byte without candidates adds its span to that distance. (Masks in place of the two
 // choices, which compile to branches, ran no faster at counts 9 and 10 for 18 % more
 // instructions.)
-inline void decode_bytes(Decoded& at, const std::uint8_t* stop, const ByteGaps* table)
+inline void decode_bytes(Decoded& at, const std::uint8_t* stop, const ByteGaps& table)
 {
     for (; at.bits != stop; ++at.bits) {
-        const ByteGaps& in_byte = table[*at.bits];
-        const auto lead = static_cast<std::uint64_t>(at.distance + in_byte.lead);
-        std::memcpy(at.gap, &in_byte.gaps, 8);
+        const std::uint8_t byte = *at.bits;
+        const std::uint8_t count = table.count[byte];
+        const auto lead = static_cast<std::uint64_t>(at.distance + table.lead[byte]);
+        std::memcpy(at.gap, &table.gaps[byte], 8);
         *at.gap = static_cast<std::uint8_t>(lead);
-        at.largest |= in_byte.count != 0 ? lead : 0;
-        at.gap += in_byte.count;
-        at.distance = (in_byte.count != 0 ? 0 : at.distance) + in_byte.tail;
+        at.largest |= count != 0 ? lead : 0;
+        at.gap += count;
+        at.distance = (count != 0 ? 0 : at.distance) + table.tail[byte];
     }
 }
 
@@ -199,20 +206,16 @@ constexpr std::int64_t fast_distance_limit = 255 - 32;
 // are one table entry plus that distance in the first lane, written by one add and one 8-byte
 // store; nothing can exceed 255, so there is nothing to test. About 9 instructions a byte
 // against 18 byte by byte.
-inline void decode_full_word(Decoded& at, std::uint64_t word, const ByteGaps* table)
+inline void decode_full_word(Decoded& at, const ByteGaps& table)
 {
-    if constexpr (std::endian::native == std::endian::big) {
-        word = __builtin_bswap64(word);
-    }
     auto distance = static_cast<std::uint64_t>(at.distance);
     std::uint8_t* gap = at.gap;
     for (int k = 0; k < 8; ++k) {
-        const ByteGaps& in_byte = table[word & 0xff];
-        const std::uint64_t gaps = in_byte.gaps + (distance << first_lane_shift);
+        const std::uint8_t byte = at.bits[k];
+        const std::uint64_t gaps = table.gaps[byte] + (distance << first_lane_shift);
         std::memcpy(gap, &gaps, 8);
-        gap += in_byte.count;
-        distance = in_byte.tail;
-        word >>= 8;
+        gap += table.count[byte];
+        distance = table.tail[byte];
     }
     at.gap = gap;
     at.distance = static_cast<std::int64_t>(distance);
@@ -220,13 +223,17 @@ inline void decode_full_word(Decoded& at, std::uint64_t word, const ByteGaps* ta
 }
 
 // Writes the gaps of the sieve bytes from `bits` on until `end` or until the gaps reach `full`,
-// the last byte's at most 8 bytes past it. Eight bytes at a time where all of them hold a
-// candidate and the distance into the first is small (the overflow check once per word, not
-// per byte); a word with an empty byte (a quarter of count 10's windows have one) and the
-// bytes near the ends go byte by byte. A branch-free word decoder, and one that falls back for
-// a whole window, were both slower. A function of its own keeps the loop's state in
-// registers: inlined into the producer, the distance spilled to the stack.
-[[gnu::noinline]] Decoded decode(Decoded at, const std::uint8_t* end, const ByteGaps* table, const std::uint8_t* full)
+// the last byte's at most 8 bytes past it, by table lookups: what is left to it after the
+// vector decoder, or all of it on a CPU without one. Eight bytes at a time where all of them
+// hold a candidate and the distance into the first is small (the overflow check once per word,
+// not per byte); a word with an empty byte (a quarter of count 10's windows have one) and the
+// bytes within 64 gaps of `full` go byte by byte. A branch-free word decoder, one that falls
+// back for a whole window, and one that reads each byte with the one before from a table of
+// 64 Ki pairs (576 KiB, out of the first-level cache: count 9 took 15 % longer) were all
+// slower. A function of its own keeps the loop's state in registers: inlined into the
+// producer, or handing its state to the vector decoder by reference, the state went to the
+// stack (count 9: 9 % more instructions).
+[[gnu::noinline]] Decoded decode(Decoded at, const std::uint8_t* end, const ByteGaps& table, const std::uint8_t* full)
 {
     while (at.bits != end && at.gap < full) {
         // A word adds at most 64 gaps: this many words cannot carry the gaps past `full` before
@@ -237,23 +244,30 @@ inline void decode_full_word(Decoded& at, std::uint64_t word, const ByteGaps* ta
             std::uint64_t word = 0;
             std::memcpy(&word, at.bits, 8);
             if (!has_zero_byte(word) && static_cast<std::uint64_t>(at.distance) <= fast_distance_limit) {
-                decode_full_word(at, word, table);
+                decode_full_word(at, table);
             } else {
                 decode_bytes(at, at.bits + 8, table);
             }
         }
-        // Near either end, byte by byte: a byte adds at most 8 gaps.
-        const auto unchecked = std::max<std::ptrdiff_t>(1, (full - at.gap) / 8);
-        decode_bytes(at, at.bits + std::min(unchecked, end - at.bits), table);
+        if (words == 0) {
+            // Near either end, byte by byte: a byte adds at most 8 gaps.
+            const auto unchecked = std::max<std::ptrdiff_t>(1, (full - at.gap) / 8);
+            decode_bytes(at, at.bits + std::min(unchecked, end - at.bits), table);
+        }
     }
     return at;
 }
 
+// A word of the vector decoder writes 64 bytes from a place before the chunk's end.
+static_assert(GapStore::spill >= 64);
+
 class GapSieve {
   public:
     GapSieve(const std::vector<std::uint64_t>& base_primes, std::uint64_t first_number, std::uint64_t value_limit,
-             std::shared_ptr<GapStore> store)
-        : layout_(layout_for(base_primes)), byte_gaps_(make_byte_gaps(layout_)), window_(window_bytes),
+             std::shared_ptr<GapStore> store, SieveDecoder decoder)
+        : layout_(layout_for(base_primes)), byte_gaps_(make_byte_gaps(layout_)),
+          word_layout_(make_word_layout(layout_)),
+          wide_(decoder == SieveDecoder::fastest ? detail::wide_decoder() : nullptr), window_(window_bytes),
           store_(std::move(store)), next_byte_(first_number / layout_.span), previous_(first_number),
           value_limit_(value_limit)
     {
@@ -280,7 +294,12 @@ class GapSieve {
         const std::uint8_t* const window_end = window_.data() + window_bytes;
         Decoded at{window_.data(), chunk + filled_, static_cast<std::int64_t>(first_value - previous_), 0};
         while (true) {
-            at = decode(at, window_end, byte_gaps_.data(), chunk + GapStore::chunk_size);
+            // The vector decoder, where there is one, takes every whole word (about 4
+            // instructions a sieve byte: count 9 in 71 ms against 93 ms by the tables alone).
+            if (wide_ != nullptr) {
+                wide_(at, window_end, chunk + GapStore::chunk_size, word_layout_);
+            }
+            at = decode(at, window_end, byte_gaps_, chunk + GapStore::chunk_size);
             // One test per chunk, before it is shared or read: a gap above 255 sets a bit above
             // the lowest eight in the OR of all.
             if (at.largest > 0xff) {
@@ -336,8 +355,10 @@ class GapSieve {
     }
 
     Layout layout_;
-    std::array<ByteGaps, 256> byte_gaps_;
+    ByteGaps byte_gaps_;
     std::vector<Pattern> patterns_;
+    detail::WordLayout word_layout_;
+    detail::WideDecode wide_; // nullptr: the table lookups alone
     std::vector<std::uint8_t> window_;
     std::shared_ptr<GapStore> store_;
     std::size_t filled_ = 0; // gaps in the store's staging chunk
@@ -364,12 +385,12 @@ std::vector<std::uint64_t> presieve_periods(const std::vector<std::uint64_t>& ba
 
 wheel::Seq<std::uint8_t> sieved_gaps(const std::vector<std::uint64_t>& base_primes, std::uint64_t first_number,
                                      std::uint64_t value_limit, std::function<void(std::size_t)> on_window,
-                                     std::shared_ptr<GapStore> store)
+                                     std::shared_ptr<GapStore> store, SieveDecoder decoder)
 {
     if (!store) {
         store = std::make_shared<GapStore>();
     }
-    auto sieve = std::make_shared<GapSieve>(base_primes, first_number, value_limit, std::move(store));
+    auto sieve = std::make_shared<GapSieve>(base_primes, first_number, value_limit, std::move(store), decoder);
     return wheel::Seq<std::uint8_t>(
         [sieve, on_window = std::move(on_window)](wheel::Sink<std::uint8_t>& out, std::size_t want) {
             while (out.size() < want) {

@@ -16,6 +16,11 @@ namespace wheel {
 /// the memory bound counts them.
 inline constexpr unsigned long turns_read = 5;
 
+/// How the sieve turns its bytes into gaps: with the vector instructions where this CPU has
+/// them (`fastest`), or with table lookups on every CPU (`tables`). Both give the same gaps;
+/// the choice is for the tests that hold each to them.
+enum class SieveDecoder { fastest, tables };
+
 /// Returns the gaps between the candidates from `first_number` upward that no base prime
 /// divides: the same sequence as rzn(nums(first_number, base primes)), on machine integers.
 /// The candidates are sieved window by window and only their gaps are kept, one byte each, in
@@ -27,7 +32,8 @@ inline constexpr unsigned long turns_read = 5;
 /// (at most 2^63); the caller bounds what it reads so that neither happens.
 wheel::Seq<std::uint8_t> sieved_gaps(const std::vector<std::uint64_t>& base_primes, std::uint64_t first_number,
                                      std::uint64_t value_limit, std::function<void(std::size_t)> on_window = {},
-                                     std::shared_ptr<GapStore> store = nullptr);
+                                     std::shared_ptr<GapStore> store = nullptr,
+                                     SieveDecoder decoder = SieveDecoder::fastest);
 
 /// The periods, in numbers, of the presieve patterns that sieved_gaps combines for these base
 /// primes: one per group of the primes its layout does not stand for by itself. For tests.
