@@ -125,7 +125,7 @@ Pattern make_pattern(std::span<const std::uint64_t> primes, const Layout& layout
 // the rest zero); how many there are, that offset once more, and the distance from the last to
 // the next byte's base (the span when none). Adding the distance into a byte's first candidate
 // to the first lane turns `gaps` into the byte's gaps as they are stored. One column per field,
-// so that the byte itself indexes each (count 9: 2 instructions a byte fewer than records of 16
+// so that the byte itself indexes each (count 9: 3 instructions a byte fewer than records of 16
 // bytes, whose index must be scaled and added first).
 struct ByteGaps {
     std::array<std::uint64_t, 256> gaps{};
@@ -204,8 +204,8 @@ constexpr std::int64_t fast_distance_limit = 255 - 32;
 // Decodes eight sieve bytes that each hold a candidate, from one 64-bit load. The distance into
 // every byte but the first is the tail of the one before, at most the span, so each byte's gaps
 // are one table entry plus that distance in the first lane, written by one add and one 8-byte
-// store; nothing can exceed 255, so there is nothing to test. About 9 instructions a byte
-// against 18 byte by byte.
+// store; nothing can exceed 255, so there is nothing to test. 6 instructions a byte (its load,
+// the entry added to the distance, the store, the count and the tail) against 14 byte by byte.
 inline void decode_full_word(Decoded& at, const ByteGaps& table)
 {
     auto distance = static_cast<std::uint64_t>(at.distance);
@@ -294,8 +294,8 @@ class GapSieve {
         const std::uint8_t* const window_end = window_.data() + window_bytes;
         Decoded at{window_.data(), chunk + filled_, static_cast<std::int64_t>(first_value - previous_), 0};
         while (true) {
-            // The vector decoder, where there is one, takes every whole word (about 4
-            // instructions a sieve byte: count 9 in 71 ms against 93 ms by the tables alone).
+            // The vector decoder, where there is one, takes every whole word (3.4
+            // instructions a sieve byte: count 9 in 71 ms against 91 ms by the tables alone).
             if (wide_ != nullptr) {
                 wide_(at, window_end, chunk + GapStore::chunk_size, word_layout_);
             }
