@@ -213,6 +213,8 @@ void out_array(const wheel::Slice<std::uint8_t>& values, Output& out, Progress* 
     std::size_t written = 0;
     static const RenderKernel fastest = vector_render_kernel();
     const RenderKernel kernel = rendering == GapRendering::fastest ? fastest : nullptr;
+    // Beside the kernel the pair tables would only serve blocks with a gap of 100 or more, which
+    // no wheel has: those go gap by gap, and the tables' pages are never touched.
     const GapPairTexts* const pairs = kernel == nullptr && values.size() >= pairs_from ? &gap_pair_texts() : nullptr;
     values.for_each_run([&](std::span<const std::uint8_t> run) {
         report_progress(progress, "writing the gap cycle", static_cast<double>(written),
