@@ -66,7 +66,10 @@ render_vbmi(std::span<const std::uint8_t> gaps, char* at)
         if (_mm_cmpgt_epu8_mask(bytes, ninety_nine) != 0) {
             break;
         }
-        const unsigned two_digits = _mm_cmpgt_epu8_mask(bytes, nine);
+        // Every gap here is below 100, so a signed compare serves, and the pattern comes out
+        // in a general register: GCC 12 spilled a mask register's 16 bits and reloaded 32
+        // (ThreadSanitizer build), making a wild table index.
+        const auto two_digits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(bytes, nine)));
         const __m256i values = _mm256_cvtepu8_epi16(bytes);
         const __m256i tens = _mm256_mulhi_epu16(values, _mm256_set1_epi16(6554));
         // Each 16-bit lane becomes the bytes {'0' + tens, '0' + ones}, ones = value - 10 tens:
