@@ -9,21 +9,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/write_figures.sh
+source bench/dotnet_feed.sh
 
 count=${WHEELGEN_BENCH_COUNT:-8}
 runs=${WHEELGEN_BENCH_RUNS:-5}
-scripts/install-deps.sh test # hyperfine, jq
-command -v dotnet >/dev/null || { echo "$0: needs the .NET SDK (dotnet)" >&2; exit 1; }
-
-cmake --preset release >/dev/null
-cmake --build build/release --target nuget -j3 >/dev/null
-version=$(sed -n 's/^project(wheelgen VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-feed=$PWD/build/release/dotnet/packages
-
-work=$PWD/build/dotnet-edit
-rm -rf "$work"
-mkdir -p "$work"
-export NUGET_PACKAGES=$work/nuget-packages
+pack_into_fresh_folder dotnet-edit
 # As on a developer's machine: build nodes and the compiler server stay up between builds.
 export MSBUILDDISABLENODEREUSE=0 DOTNET_CLI_USE_MSBUILD_SERVER=1
 
@@ -42,10 +32,7 @@ PROJECT
 echo 'System.Console.WriteLine("no table");' >"$work/no-table/Program.cs"
 for dir in one-project library; do
   rm -rf "$work/$dir/bin" "$work/$dir/obj" "$work"/$dir/*/bin "$work"/$dir/*/obj
-  cat >"$work/$dir/nuget.config" <<CONFIG
-<?xml version="1.0" encoding="utf-8"?>
-<configuration><packageSources><clear /><add key="wheelgen" value="$feed" /></packageSources></configuration>
-CONFIG
+  write_feed_config "$work/$dir"
 done
 
 json=$(mktemp)

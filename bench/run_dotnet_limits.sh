@@ -11,29 +11,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/write_figures.sh
+source bench/dotnet_feed.sh
 
 counts=(1 7 8 9)
 heap=${WHEELGEN_BENCH_HEAP:-0x280000000}
 heap_text=$(awk -v h="$((heap))" 'BEGIN { printf "%.1f GiB", h / 2^30 }')
-scripts/install-deps.sh test # hyperfine, time and jq
-command -v dotnet >/dev/null || { echo "$0: needs the .NET SDK (dotnet)" >&2; exit 1; }
+pack_into_fresh_folder dotnet-limits
 cores=()
 command -v taskset >/dev/null && cores=(taskset -c 0-2)
 
-cmake --preset release >/dev/null
-cmake --build build/release --target nuget -j3 >/dev/null
-version=$(sed -n 's/^project(wheelgen VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-feed=$PWD/build/release/dotnet/packages
-
-work=$PWD/build/dotnet-limits
-rm -rf "$work"
-mkdir -p "$work"
-export NUGET_PACKAGES=$work/nuget-packages
 cp examples/csharp-sieve/*.cs examples/csharp-sieve/*.csproj "$work/"
-cat >"$work/nuget.config" <<CONFIG
-<?xml version="1.0" encoding="utf-8"?>
-<configuration><packageSources><clear /><add key="wheelgen" value="$feed" /></packageSources></configuration>
-CONFIG
+write_feed_config "$work"
 ( cd "$work" && dotnet restore -nologo -v quiet >/dev/null )
 
 json=$(mktemp)

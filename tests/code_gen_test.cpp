@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,19 @@ std::vector<Int> period_of(const wheelgen::WheelTable& table)
             return gaps;
         },
         table.period);
+}
+
+// The gaps' decimal texts joined by commas, written one by one.
+std::string comma_joined(std::span<const std::uint8_t> gaps)
+{
+    std::string text;
+    for (const std::uint8_t gap : gaps) {
+        if (!text.empty()) {
+            text.push_back(',');
+        }
+        text.append(std::to_string(gap));
+    }
+    return text;
 }
 
 // Both ways of rendering gaps of one byte, which must write the same text.
@@ -136,13 +150,7 @@ TEST(OutArray, RendersEveryByteValueOfAGap)
     for (const std::size_t start :
          {std::size_t{0}, std::size_t{1}, std::size_t{99}, std::size_t{100}, std::size_t{255}, chunk - 300}) {
         for (const std::size_t length : {std::size_t{1}, std::size_t{600}}) {
-            std::string expected;
-            for (std::size_t i = start; i < start + length; ++i) {
-                if (i > start) {
-                    expected += ',';
-                }
-                expected.append(std::to_string(gaps[i]));
-            }
+            const std::string expected = comma_joined(std::span(gaps).subspan(start, length));
             for (const std::size_t capacity : {std::size_t{64}, std::size_t{65}, std::size_t{67}}) {
                 for (const wheelgen::GapRendering rendering : renderings) {
                     EXPECT_EQ(gap_text(seq.slice(start, length), rendering, capacity), expected)
@@ -163,13 +171,7 @@ TEST(OutArray, RendersLongByteCyclesLikeShortOnes)
         bytes[i] = static_cast<std::uint8_t>((i * 37 + i / 256) % 256);
     }
     for (const std::size_t length : {bytes.size(), bytes.size() - 1, std::size_t{5}}) {
-        std::string expected;
-        for (std::size_t i = 0; i < length; ++i) {
-            if (i > 0) {
-                expected.push_back(',');
-            }
-            expected.append(std::to_string(bytes[i]));
-        }
+        const std::string expected = comma_joined(std::span(bytes).first(length));
         for (const wheelgen::GapRendering rendering : renderings) {
             EXPECT_EQ(gap_text(wheel::Seq<std::uint8_t>(bytes).slice(0, length), rendering), expected) << length;
         }
@@ -192,13 +194,7 @@ TEST(OutArray, RendersLargeGapsAmongSmallOnesInLongCycles)
             bytes[i] = large[(i / 4096 + i) % large.size()];
         }
     }
-    std::string expected;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i > 0) {
-            expected.push_back(',');
-        }
-        expected.append(std::to_string(bytes[i]));
-    }
+    const std::string expected = comma_joined(bytes);
     for (const wheelgen::GapRendering rendering : renderings) {
         const std::string text = gap_text(wheel::Seq<std::uint8_t>(bytes).slice(0, bytes.size()), rendering);
         EXPECT_TRUE(text == expected) << "first difference at "

@@ -9,3 +9,7 @@ inline bool under_emulator()
 {
     return !wheelgen_emulator.empty();
 }
+
+/// Why a test of address-space or data limits skips under the emulator.
+inline constexpr const char* limits_ignored_by_emulator =
+    "qemu-user accepts address-space and data limits and ignores them (they would bind the emulator)";

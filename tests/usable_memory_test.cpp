@@ -229,8 +229,7 @@ TEST(MemoryRoom, ACgroupLimitBindsIt)
 TEST(MemoryRoom, IsWhatTheKernelLetsTheProcessMap)
 {
     if (under_emulator()) {
-        GTEST_SKIP()
-            << "qemu-user accepts address-space and data limits and ignores them (they would bind the emulator)";
+        GTEST_SKIP() << limits_ignored_by_emulator;
     }
     if (under_sanitizer) {
         GTEST_SKIP() << "the sanitizer's allocator needs more room than the limits leave";

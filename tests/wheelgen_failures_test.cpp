@@ -211,8 +211,7 @@ TEST(WheelgenFailures, ControlBytesInTheProgramNameAreEscaped)
 TEST(WheelgenFailures, AMemoryLimitRefusesACountAtOnce)
 {
     if (under_emulator()) {
-        GTEST_SKIP()
-            << "qemu-user accepts address-space and data limits and ignores them (they would bind the emulator)";
+        GTEST_SKIP() << limits_ignored_by_emulator;
     }
     if (under_sanitizer) {
         GTEST_SKIP() << "the sanitizer's start needs more address space than the limits leave";
@@ -278,8 +277,7 @@ struct LimitedRuns {
 TEST(WheelgenFailures, EveryMemoryLimitRefusesAtOnceOrSuffices)
 {
     if (under_emulator()) {
-        GTEST_SKIP()
-            << "qemu-user accepts address-space and data limits and ignores them (they would bind the emulator)";
+        GTEST_SKIP() << limits_ignored_by_emulator;
     }
     if (under_sanitizer) {
         GTEST_SKIP() << "the sanitizer's start needs more address space than the limits leave";
@@ -331,8 +329,7 @@ TEST(WheelgenFailures, EveryMemoryLimitRefusesAtOnceOrSuffices)
 TEST(WheelgenFailures, TheTiniestLimitsEndInOneLine)
 {
     if (under_emulator()) {
-        GTEST_SKIP()
-            << "qemu-user accepts address-space and data limits and ignores them (they would bind the emulator)";
+        GTEST_SKIP() << limits_ignored_by_emulator;
     }
     if (under_sanitizer) {
         GTEST_SKIP() << "the sanitizer's start needs more address space than the limits leave";
@@ -364,8 +361,7 @@ TEST(WheelgenFailures, TheTiniestLimitsEndInOneLine)
 TEST(WheelgenFailures, RunningOutOfMemory)
 {
     if (under_emulator()) {
-        GTEST_SKIP()
-            << "qemu-user accepts address-space and data limits and ignores them (they would bind the emulator)";
+        GTEST_SKIP() << limits_ignored_by_emulator;
     }
     if (under_sanitizer) {
         GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit leaves";
@@ -387,8 +383,7 @@ TEST(WheelgenFailures, RunningOutOfMemory)
 TEST(WheelgenFailures, AFailedGmpAllocationIsReported)
 {
     if (under_emulator()) {
-        GTEST_SKIP()
-            << "qemu-user accepts address-space and data limits and ignores them (they would bind the emulator)";
+        GTEST_SKIP() << limits_ignored_by_emulator;
     }
     if (under_thread_sanitizer) {
         GTEST_SKIP() << "the thread sanitizer's allocator ends the process before the hook sees the failure";
