@@ -6,7 +6,7 @@
 #include "generator/failure_report.hpp"
 #include "generator/gmp_memory.hpp"
 #include "generator/memory_reserve.hpp"
-#include "generator/posix.hpp"
+#include "generator/system.hpp"
 #include "generator/run.hpp"
 
 int main(int argc, char** argv)
