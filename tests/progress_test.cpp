@@ -17,8 +17,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "generator/system.hpp"
 #include "generator/progress.hpp"
+#include "generator/system.hpp"
 #include "run_wheelgen.hpp"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "generator/failure.hpp"
 #include "generator/failure_report.hpp"
 #include "generator/output.hpp"
-#include "generator/system.hpp"
 #include "generator/run.hpp"
+#include "generator/system.hpp"
 #include "run_wheelgen.hpp"
 
 namespace {
