@@ -2,9 +2,7 @@
 # (WHEEL_CROSS_GMP_HOST) and the configure arguments that its compilers and tools need
 # (WHEEL_CROSS_GMP_ARGS): built from Debian's gmp source by scripts/build-gmp.sh into the build
 # folder on the first configure and reused after that (one to three minutes with 4 jobs).
-# FindGmpxx then finds it like any installed GMP.
-set(WHEEL_CROSS_GMP_PREFIX ${PROJECT_BINARY_DIR}/gmp-${WHEEL_CROSS_GMP_HOST} CACHE PATH
-  "Where the cross build's GMP is built and installed")
+# FindGmpxx then finds it like any installed GMP. WHEEL_CROSS_GMP_PREFIX names the folder.
 if(NOT EXISTS ${WHEEL_CROSS_GMP_PREFIX}/.complete)
   message(STATUS "Building GMP for ${WHEEL_CROSS_GMP_HOST} in ${WHEEL_CROSS_GMP_PREFIX}")
   execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/build-gmp.sh ${WHEEL_CROSS_GMP_HOST} ${WHEEL_CROSS_GMP_PREFIX}
