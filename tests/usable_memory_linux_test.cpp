@@ -129,15 +129,58 @@ TEST(CgroupMemoryRoom, TheLeastRoomOnTheWayUpToTheRoot)
           {"sys/fs/cgroup/cpu/ab/memory.limit_in_bytes", "1000\n"}},
          std::nullopt},
         {"nothing to read", {}, std::nullopt},
-        // What the group uses, its inactive file cache not counted, is taken from its limit.
-        {"v2, the group's use less its inactive file cache",
+        // What the group uses, its clean file cache (active or inactive) not counted, is taken
+        // from its limit.
+        {"v2, the group's use less its clean file cache",
          {{"proc/self/cgroup", "0::/a\n"},
           {"proc/self/mountinfo", v2_mount},
           {"sys/fs/cgroup/a/memory.max", "100000000\n"},
           {"sys/fs/cgroup/a/memory.current", "70000000\n"},
           {"sys/fs/cgroup/a/memory.stat", "anon 50000000\nfile 20000000\nactive_file 5000000\n"
                                           "inactive_file 15000000\nfile_mapped 1000\n"}},
-         45000000},
+         100000000 - (70000000 - 5000000 - 15000000)},
+        {"v2, 80 MB of files just written and read: dirty and writeback pages stay used",
+         {{"proc/self/cgroup", "0::/a\n"},
+          {"proc/self/mountinfo", v2_mount},
+          {"sys/fs/cgroup/a/memory.max", "100000000\n"},
+          {"sys/fs/cgroup/a/memory.current", "99000000\n"},
+          {"sys/fs/cgroup/a/memory.stat", "anon 14000000\nfile 85000000\nshmem 5000000\nfile_dirty 3000000\n"
+                                          "file_writeback 1000000\ninactive_anon 19000000\nactive_file 60000000\n"
+                                          "inactive_file 20000000\n"}},
+         100000000 - (99000000 - (60000000 + 20000000 - 3000000 - 1000000))},
+        {"v2, tmpfs pages count in file but sit on the anon lists: nothing to drop",
+         {{"proc/self/cgroup", "0::/a\n"},
+          {"proc/self/mountinfo", v2_mount},
+          {"sys/fs/cgroup/a/memory.max", "100000000\n"},
+          {"sys/fs/cgroup/a/memory.current", "60000000\n"},
+          {"sys/fs/cgroup/a/memory.stat", "anon 20000000\nfile 40000000\nshmem 40000000\nactive_anon 60000000\n"
+                                          "active_file 0\ninactive_file 0\n"}},
+         40000000},
+        {"v2, more dirty than listed (figures read at different moments): no clean cache",
+         {{"proc/self/cgroup", "0::/a\n"},
+          {"proc/self/mountinfo", v2_mount},
+          {"sys/fs/cgroup/a/memory.max", "100000000\n"},
+          {"sys/fs/cgroup/a/memory.current", "50000000\n"},
+          {"sys/fs/cgroup/a/memory.stat", "active_file 1000000\ninactive_file 1000000\nfile_dirty 5000000\n"}},
+         50000000},
+        {"v1, usage less the hierarchy's inactive file cache, not the group's own",
+         {{"proc/self/cgroup", "5:memory:/job\n"},
+          {"proc/self/mountinfo", v1_mount},
+          {"sys/fs/cgroup/memory/job/memory.limit_in_bytes", "104857600\n"},
+          {"sys/fs/cgroup/memory/job/memory.usage_in_bytes", "44040192\n"},
+          {"sys/fs/cgroup/memory/job/memory.stat", "cache 8000\ninactive_file 1000\ntotal_cache 9000000\n"
+                                                   "total_inactive_file 4194304\n"}},
+         104857600 - 44040192 + 4194304},
+        {"v1, usage less the hierarchy's clean file cache, not the group's own",
+         {{"proc/self/cgroup", "5:memory:/job\n"},
+          {"proc/self/mountinfo", v1_mount},
+          {"sys/fs/cgroup/memory/job/memory.limit_in_bytes", "104857600\n"},
+          {"sys/fs/cgroup/memory/job/memory.usage_in_bytes", "94371840\n"},
+          {"sys/fs/cgroup/memory/job/memory.stat", "cache 8000\ndirty 7000\nactive_file 2000\ninactive_file 1000\n"
+                                                   "total_cache 83886080\ntotal_dirty 1048576\n"
+                                                   "total_writeback 0\ntotal_inactive_file 20971520\n"
+                                                   "total_active_file 62914560\n"}},
+         104857600 - (94371840 - (62914560 + 20971520 - 1048576))},
         {"v2, a parent whose children use most of it",
          {{"proc/self/cgroup", "0::/a/b\n"},
           {"proc/self/mountinfo", v2_mount},
@@ -152,14 +195,6 @@ TEST(CgroupMemoryRoom, TheLeastRoomOnTheWayUpToTheRoot)
           {"sys/fs/cgroup/a/memory.max", "100000000\n"},
           {"sys/fs/cgroup/a/memory.current", "100004096\n"}},
          0},
-        {"v1, usage less the hierarchy's inactive file cache, not the group's own",
-         {{"proc/self/cgroup", "5:memory:/job\n"},
-          {"proc/self/mountinfo", v1_mount},
-          {"sys/fs/cgroup/memory/job/memory.limit_in_bytes", "104857600\n"},
-          {"sys/fs/cgroup/memory/job/memory.usage_in_bytes", "44040192\n"},
-          {"sys/fs/cgroup/memory/job/memory.stat", "cache 8000\ninactive_file 1000\ntotal_cache 9000000\n"
-                                                   "total_inactive_file 4194304\n"}},
-         104857600 - 44040192 + 4194304},
         // Mountinfo of a container is long (overlay lines of a kilobyte and more).
         {"the cgroup mount after 5000 bytes of other mounts",
          {{"proc/self/cgroup", "0::/a\n"},
@@ -170,6 +205,37 @@ TEST(CgroupMemoryRoom, TheLeastRoomOnTheWayUpToTheRoot)
     for (const auto& c : cases) {
         const Tree tree(c.files);
         EXPECT_EQ(wheel::detail::cgroup_memory_room(tree.root()), c.room) << c.what;
+    }
+}
+
+// Lines that no kernel writes are passed over, alone or before the cgroup's own mount line, and
+// none of them hides that line or ends the reading with an exception.
+TEST(CgroupMemoryRoom, MalformedMountLinesArePassedOver)
+{
+    const char* const lines[] = {
+        "30 25 0:26 /  rw - cgroup2 cgroup2 rw",                // an empty mount point
+        "30 25 0:26  /sys/fs/cgroup rw - cgroup2 cgroup2 rw",   // an empty root
+        "30 25 0:26 / sys/fs/cgroup rw - cgroup2 cgroup2 rw",   // a mount point not absolute
+        "30 25 0:26 \\ /sys/fs/cgroup rw - cgroup2 cgroup2 rw", // a root not absolute
+        "30 25 0:26 / /sys/fs/cgroup - cgroup2 cgroup2 rw",     // no options before the separator
+        "30 25 0:26 / /sys/fs/cgroup rw -  cgroup2 rw",         // an empty type
+        "30 25 0:26 / /sys/fs/cgroup rw - cgroup2 cgroup2",     // no super options
+        "30 25 0:26 / /sys/fs/cgroup rw -",                     // nothing after the separator
+        "- cgroup2 cgroup2 rw",                                 // the separator first
+        " ",
+        "",
+    };
+    for (const char* line : lines) {
+        for (const bool then_the_mount : {false, true}) {
+            const Tree tree({{"proc/self/cgroup", "0::/a\n"},
+                             {"proc/self/mountinfo", std::string(line) + "\n" + (then_the_mount ? v2_mount : "")},
+                             {"sys/fs/cgroup/a/memory.max", "123456789\n"},
+                             {"ys/fs/cgroup/a/memory.max", "1000\n"}});
+            std::optional<std::uint64_t> room;
+            EXPECT_NO_THROW(room = wheel::detail::cgroup_memory_room(tree.root())) << line;
+            EXPECT_EQ(room, then_the_mount ? std::optional<std::uint64_t>(123456789) : std::nullopt)
+                << "\"" << line << "\"" << (then_the_mount ? " before the mount" : " alone");
+        }
     }
 }
 
