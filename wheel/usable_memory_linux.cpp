@@ -229,6 +229,11 @@ MemoryRoom memory_room(const std::filesystem::path& root)
     return room_within(limits, process_memory_in_status(text_of(root / "proc/self/status")));
 }
 
+std::optional<std::uint64_t> shared_memory_room()
+{
+    return cgroup_memory_room("/");
+}
+
 MemoryRoom system_memory_room()
 {
     return memory_room("/");
