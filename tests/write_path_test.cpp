@@ -142,6 +142,7 @@ TEST(WritePath, TheEndHandsOverTheBufferThenClosesAndReportsALostWrite)
         {EINTR, "no failure"}, // the descriptor is gone and no lost write was reported
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE("close fails with errno " + std::to_string(c.error));
         FakeSystem system;
         system.close_result_errno = c.error;
         wheelgen::Output out(wheelgen::Output::to_fd(fake_fd, system.fakes()));
