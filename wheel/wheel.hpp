@@ -32,8 +32,10 @@
 /// cannot fit usable_memory(), and tables beyond their memory limit.
 ///
 /// Safe use: iterators hold their sequence's elements as a handle does, so an iterator of a
-/// temporary stays valid; Slice indexing is checked against the slice; a moved-from Seq or
-/// Slice is empty, and reading one throws Error as reading past any end does.
+/// temporary stays valid; Slice indexing is checked against the slice; every read of a Seq
+/// (operator[], iterators, run, equal, slice) produces what it reads and throws Error past the
+/// end, and an iterator read before the start throws Error too; a moved-from Seq or Slice is
+/// empty, and reading one throws Error as reading past any end does.
 
 #include <gmpxx.h>
 
