@@ -222,10 +222,11 @@ void PrecomputedWheel::require_tables() const
     }
 }
 
-void PrecomputedWheel::throw_not_fitting(const char* what, const Int& argument, const Int& result, bool is_signed)
+void PrecomputedWheel::throw_not_fitting(const char* what, const Int& argument, const Int& result, bool is_signed,
+                                         std::size_t bits)
 {
     throw Error(std::string(what) + " " + argument.get_str() + " is " + result.get_str() + ", which does not fit " +
-                (is_signed ? "a signed" : "an unsigned") + " 64-bit integer");
+                (is_signed ? "a signed " : "an unsigned ") + std::to_string(bits) + "-bit integer");
 }
 
 Int PrecomputedWheel::find_num_by_idx(const Int& index) const
