@@ -39,7 +39,9 @@ class PrecomputedWheel {
     /// Same, for one-byte gaps viewed in a memoized sequence (as prime_wheel returns them).
     PrecomputedWheel(const Slice<std::uint8_t>& cycle, Int first_number, std::size_t memory_limit = usable_memory());
     /// Builds the index mapping of the wheel of the first k primes, as prime_wheel returns it:
-    /// `PrecomputedWheel(prime_wheel(7))` takes 2.8 MB and a few milliseconds.
+    /// `PrecomputedWheel(prime_wheel(7))` takes 2.8 MB and a few milliseconds. Tables beyond
+    /// `memory_limit` are refused at once, from the wheel's period_sum and cycle length, before
+    /// its cycle is copied or summed (count 10: 1 GB of gaps, 34 GB of tables).
     explicit PrecomputedWheel(const PrimeWheel& wheel, std::size_t memory_limit = usable_memory());
 
     PrecomputedWheel(const PrecomputedWheel&) = default;
