@@ -41,8 +41,6 @@ target_sources(wheel PUBLIC
   FILE_SET generated_headers TYPE HEADERS BASE_DIRS ${PROJECT_BINARY_DIR}/include
   FILES ${PROJECT_BINARY_DIR}/include/wheel/version.hpp)
 
-# A project that builds wheelgen inside its own tree decides whether its install takes wheel too.
-option(WHEEL_INSTALL "Generate the install rules of wheelgen and the wheel library" ${PROJECT_IS_TOP_LEVEL})
 if(NOT WHEEL_INSTALL)
   return()
 endif()

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "generator/quote_argument.hpp"
+#include "generator/write_all.hpp"
 
 namespace wheelgen {
 
@@ -16,7 +17,7 @@ namespace {
 // pieces of that size.
 class Line {
   public:
-    Line(int fd, const Posix& posix) : fd_(fd), posix_(posix) {}
+    Line(int fd, const SystemCalls& calls) : fd_(fd), calls_(calls) {}
 
     void put(char c)
     {
@@ -50,13 +51,13 @@ class Line {
     // Errors are ignored: there is nowhere left to report them.
     void flush()
     {
-        (void)write_all(fd_, std::string_view(bytes_.data(), used_), posix_);
+        (void)write_all(fd_, std::string_view(bytes_.data(), used_), calls_);
         used_ = 0;
     }
 
   private:
     int fd_;
-    const Posix& posix_;
+    const SystemCalls& calls_;
     std::array<char, 4096> bytes_{};
     std::size_t used_ = 0;
 };
@@ -91,11 +92,11 @@ std::string_view report_text(const std::exception& failure)
     return failure.what();
 }
 
-int report_failure(std::string_view start_name, std::string_view text, int fd, const Posix& posix)
+int report_failure(std::string_view start_name, std::string_view text, int fd, const SystemCalls& calls)
 {
     std::fflush(stdout);
     std::fflush(stderr);
-    Line line(fd, posix);
+    Line line(fd, calls);
     line.put_name(program_name(start_name));
     line.put(": ");
     line.put(text);

@@ -5,7 +5,7 @@
 #include <exception>
 #include <string_view>
 
-#include "generator/posix.hpp"
+#include "generator/system.hpp"
 
 namespace wheelgen {
 
@@ -24,6 +24,7 @@ std::string_view report_text(const std::exception& failure);
 /// writer on a shared standard error cannot split it. Bytes below 0x20 and 0x7f in the name
 /// appear as \xNN, so a start name cannot break the line or reach a terminal raw. Allocates
 /// nothing. Returns exit status 1.
-int report_failure(std::string_view start_name, std::string_view text, int fd = STDERR_FILENO, const Posix& posix = {});
+int report_failure(std::string_view start_name, std::string_view text, int fd = STDERR_FILENO,
+                   const SystemCalls& calls = {});
 
 } // namespace wheelgen

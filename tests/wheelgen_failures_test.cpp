@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "count_seven.hpp"
 #include "count_three.hpp"
 #include "generator/failure.hpp"
 #include "generator/failure_report.hpp"
@@ -203,7 +204,7 @@ TEST(WheelgenFailures, ANonBlockingStandardOutputIsWaitedFor)
     const Outcome r = run_wheelgen(start);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0) << "signal " << r.signal;
-    EXPECT_EQ(r.out.size(), 198745U);
+    EXPECT_EQ(r.out.size(), count_seven_output_length);
 }
 
 // Control bytes of the start name would break the one-line report or reach a terminal raw (the

@@ -1,10 +1,9 @@
+// What only Linux tells about memory: what the process takes (/proc/self/status) and what its
+// control groups leave (/proc/self/cgroup, /proc/self/mountinfo and the cgroup files, v1 and v2).
+
 #include "wheel/detail/usable_memory.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <limits>
 #include <string>
@@ -13,27 +12,6 @@
 #include <vector>
 
 namespace wheel::detail {
-
-std::string read_to_end(const std::function<std::ptrdiff_t(std::span<char>)>& read)
-{
-    std::string text;
-    std::array<char, 4096> buffer{};
-    for (std::ptrdiff_t n = 0; (n = read(buffer)) > 0;) {
-        text.append(buffer.data(), static_cast<std::size_t>(n));
-    }
-    return text;
-}
-
-std::string text_of(const std::filesystem::path& file)
-{
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return {};
-    }
-    std::string text = read_to_end([fd](std::span<char> buffer) { return ::read(fd, buffer.data(), buffer.size()); });
-    ::close(fd);
-    return text;
-}
 
 namespace {
 
@@ -199,6 +177,38 @@ std::optional<std::uint64_t> cgroup_memory_room(const std::filesystem::path& roo
         }
     }
     return least;
+}
+
+ProcessMemory process_memory_in_status(std::string_view status)
+{
+    // The bytes of a "Name:   value kB" line; 0 where it cannot be read.
+    const auto bytes_of = [status](std::string_view name) -> std::uint64_t {
+        for (std::string_view line : split(status, '\n')) {
+            if (line.size() > name.size() && line.starts_with(name) && line[name.size()] == ':') {
+                line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t", name.size() + 1)));
+                std::uint64_t kb = 0;
+                const auto [next, error] = std::from_chars(line.data(), line.data() + line.size(), kb);
+                return error == std::errc() && kb <= unbounded / 1024 ? kb * 1024 : 0;
+            }
+        }
+        return 0;
+    };
+    // The kernel counts RLIMIT_AS against the whole address space mapped (VmSize) and RLIMIT_DATA
+    // against the writable private mappings (VmData); the machine's memory and a control group
+    // count resident pages.
+    return {bytes_of("VmRSS"), bytes_of("VmSize"), bytes_of("VmData")};
+}
+
+MemoryRoom memory_room(const std::filesystem::path& root)
+{
+    MemoryLimits limits = posix_limits();
+    limits.control_group = cgroup_memory_room(root).value_or(unbounded);
+    return room_within(limits, process_memory_in_status(text_of(root / "proc/self/status")));
+}
+
+MemoryRoom system_memory_room()
+{
+    return memory_room("/");
 }
 
 } // namespace wheel::detail

@@ -1,4 +1,4 @@
-#include "generator/posix.hpp"
+#include "generator/system.hpp"
 
 #include <poll.h>
 #include <unistd.h>

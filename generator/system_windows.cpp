@@ -1,4 +1,4 @@
-#include "generator/posix.hpp"
+#include "generator/system.hpp"
 
 #include <fcntl.h>
 #include <io.h>
