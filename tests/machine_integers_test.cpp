@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "failure_text.hpp"
@@ -167,16 +167,27 @@ TEST(PrecomputedWheel, MachineIntegerMappingsKnownValuesAndRefusals)
 namespace {
 
 template <class T>
-concept maps_on_machine_integers = requires(const wheel::PrecomputedWheel& w, T v) {
-    { w.find_num_by_idx(v) } -> std::same_as<T>;
-    { w.find_idx_by_num(v) } -> std::same_as<T>;
+concept maps_on_machine_integers = requires(const wheel::PrecomputedWheel& w, T v)
+{
+    {
+        w.find_num_by_idx(v)
+        } -> std::same_as<T>;
+    {
+        w.find_idx_by_num(v)
+        } -> std::same_as<T>;
 };
 
 template <class T>
-concept maps_at_all = requires(const wheel::PrecomputedWheel& w, T v) { w.find_num_by_idx(v); };
+concept maps_at_all = requires(const wheel::PrecomputedWheel& w, T v)
+{
+    w.find_num_by_idx(v);
+};
 
 template <class T>
-concept converts_out_of_int = requires(const Int& x) { wheel::to_integer<T>(x); };
+concept converts_out_of_int = requires(const Int& x)
+{
+    wheel::to_integer<T>(x);
+};
 
 // Each built-in integer type against the Int walk: small values, the type's own edges (where a
 // result stops fitting it, the refusal names its width) and the conversion out of Int.
@@ -233,8 +244,7 @@ TEST(PrecomputedWheel, EveryBuiltInIntegerTypeMapsOnMachineWords)
     static_assert(!maps_at_all<char> && !maps_at_all<bool> && !maps_at_all<wchar_t> && !maps_at_all<char8_t> &&
                   !maps_at_all<char16_t> && !maps_at_all<char32_t>);
     static_assert(!converts_out_of_int<char> && !converts_out_of_int<bool> && !converts_out_of_int<wchar_t> &&
-                  !converts_out_of_int<char8_t> && !converts_out_of_int<char16_t> &&
-                  !converts_out_of_int<char32_t>);
+                  !converts_out_of_int<char8_t> && !converts_out_of_int<char16_t> && !converts_out_of_int<char32_t>);
     static_assert(!wheel::machine_integer<char> && wheel::machine_integer<signed char> &&
                   wheel::machine_integer<const long long>);
 }

@@ -217,9 +217,8 @@ TEST(PrecomputedWheel, AWheelBeyondTheLimitIsRefusedBeforeItsCycleIsRead)
     const std::string refusal = "a precomputed wheel of period sum 9699690 needs 52069800 bytes, more than the limit "
                                 "of 1000000 bytes";
     std::string text;
-    const std::size_t largest = largest_request_during([&] {
-        text = failure_text<wheel::Error>([&] { PrecomputedWheel(w, 1'000'000); });
-    });
+    const std::size_t largest =
+        largest_request_during([&] { text = failure_text<wheel::Error>([&] { PrecomputedWheel(w, 1'000'000); }); });
     EXPECT_EQ(text, refusal);
     EXPECT_LT(largest, std::size_t{1} << 16) << "the cycle of 1658880 gaps was copied";
     // Within the limit it builds as from the cycle itself.

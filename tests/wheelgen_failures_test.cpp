@@ -105,10 +105,11 @@ TEST(WheelgenFailures, ACountTooLargeForMemoryIsRefused)
         EXPECT_EQ(r.out, "") << count;
         ASSERT_GT(r.err.size(), begin.size()) << count;
         EXPECT_EQ(r.err.substr(0, begin.size()), begin);
-        EXPECT_TRUE(r.err.ends_with(" gaps, which need more memory than this machine has\n") ||
-                    r.err.ends_with(" gaps, which need more memory than the memory limit of its control group leaves\n") ||
-                    r.err.ends_with(" gaps, which need more memory than the address-space limit leaves\n") ||
-                    r.err.ends_with(" gaps, which need more memory than the data limit leaves\n"))
+        EXPECT_TRUE(
+            r.err.ends_with(" gaps, which need more memory than this machine has\n") ||
+            r.err.ends_with(" gaps, which need more memory than the memory limit of its control group leaves\n") ||
+            r.err.ends_with(" gaps, which need more memory than the address-space limit leaves\n") ||
+            r.err.ends_with(" gaps, which need more memory than the data limit leaves\n"))
             << r.err;
     }
 }

@@ -23,11 +23,10 @@ namespace wheel {
 /// character types (char, wchar_t, char8_t, char16_t, char32_t) hold no integer here, as the
 /// standard's integer comparisons (std::in_range) take none of them.
 template <class T>
-concept machine_integer =
-    std::integral<T> && sizeof(T) <= sizeof(std::uint64_t) &&
-    !std::same_as<std::remove_cv_t<T>, bool> && !std::same_as<std::remove_cv_t<T>, char> &&
-    !std::same_as<std::remove_cv_t<T>, wchar_t> && !std::same_as<std::remove_cv_t<T>, char8_t> &&
-    !std::same_as<std::remove_cv_t<T>, char16_t> && !std::same_as<std::remove_cv_t<T>, char32_t>;
+concept machine_integer = std::integral<T> && sizeof(T) <= sizeof(std::uint64_t) &&
+                          !std::same_as<std::remove_cv_t<T>, bool> && !std::same_as<std::remove_cv_t<T>, char> &&
+                          !std::same_as<std::remove_cv_t<T>, wchar_t> && !std::same_as<std::remove_cv_t<T>, char8_t> &&
+                          !std::same_as<std::remove_cv_t<T>, char16_t> && !std::same_as<std::remove_cv_t<T>, char32_t>;
 
 /// Returns the Int equal to v, exactly, for any machine integer type.
 template <machine_integer T> Int int_from(T v)

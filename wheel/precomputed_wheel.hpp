@@ -80,7 +80,8 @@ class PrecomputedWheel {
 
     /// bool and the character types hold no index: refused rather than taken as an Int.
     template <std::integral T>
-    requires(!machine_integer<T>) T find_num_by_idx(T index) const = delete;
+    requires(!machine_integer<T>) T find_num_by_idx(T index)
+    const = delete;
 
     /// See find_num_by_idx on machine integers.
     template <machine_integer T> [[nodiscard]] T find_idx_by_num(T number) const
@@ -96,7 +97,8 @@ class PrecomputedWheel {
 
     /// bool and the character types hold no number: refused rather than taken as an Int.
     template <std::integral T>
-    requires(!machine_integer<T>) T find_idx_by_num(T number) const = delete;
+    requires(!machine_integer<T>) T find_idx_by_num(T number)
+    const = delete;
 
     /// Returns the number of gaps in the cycle.
     [[nodiscard]] std::size_t cycle_length() const { return tables_.prefix.size(); }
@@ -217,8 +219,8 @@ class PrecomputedWheel {
         throw_not_fitting(what, int_from(argument), result, std::signed_integral<T>, 8 * sizeof(T));
     }
 
-    [[noreturn]] static void throw_not_fitting(const char* what, const Int& argument, const Int& result,
-                                               bool is_signed, std::size_t bits);
+    [[noreturn]] static void throw_not_fitting(const char* what, const Int& argument, const Int& result, bool is_signed,
+                                               std::size_t bits);
 
     Tables tables_;
     Built built_;
