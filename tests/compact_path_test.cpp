@@ -190,11 +190,22 @@ TEST(CompactPath, LongGapsAcrossEmptySieveBytes)
                 ++i;
             }
         }
-        // Up to 251 the next candidate after 1 is 257: a gap of 256 has no byte to hold it.
-        const wheel::Seq<std::uint8_t> too_long =
-            wheel::sieved_gaps(primes_up_to(251), 1, std::uint64_t{1} << 63, {}, nullptr, decoder);
-        EXPECT_EQ(failure_text<wheel::Error>([&] { (void)too_long[0]; }), "a gap of the wheel exceeds 255")
-            << static_cast<int>(decoder);
+        // A gap of 256 or more has no byte to hold it, whether its candidate shares its sieve
+        // byte (30 numbers a byte) or stands alone in it.
+        const struct {
+            std::uint64_t last_prime;
+            const char* next; // the next candidate after 1, and the sieve byte it is in
+        } refused[] = {
+            {251, "257, in byte 8 with 263 and 269"},
+            {257, "263, in byte 8 with 269"},
+            {263, "269, alone in byte 8"},
+        };
+        for (const auto& r : refused) {
+            const wheel::Seq<std::uint8_t> too_long =
+                wheel::sieved_gaps(primes_up_to(r.last_prime), 1, std::uint64_t{1} << 63, {}, nullptr, decoder);
+            EXPECT_EQ(failure_text<wheel::Error>([&] { (void)too_long[0]; }), "a gap of the wheel exceeds 255")
+                << r.next << ", decoder " << static_cast<int>(decoder);
+        }
     }
 }
 
