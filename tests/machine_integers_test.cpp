@@ -196,6 +196,15 @@ template <class T> void expect_the_mapping_of_type(const wheel::PrecomputedWheel
     static_assert(maps_on_machine_integers<T> && converts_out_of_int<T>);
     const std::string kind = std::is_signed_v<T> ? "a signed " : "an unsigned ";
     const std::string width = std::to_string(8 * sizeof(T)) + "-bit integer";
+    const auto refusal = [&](const char* what, T argument, const Int& result) {
+        std::string text = what;
+        text += " " + wheel::int_from(argument).get_str();
+        text += " is " + result.get_str();
+        text += ", which does not fit ";
+        text += kind;
+        text += width;
+        return text;
+    };
     std::vector<T> values = {std::numeric_limits<T>::min(), std::numeric_limits<T>::max(),
                              static_cast<T>(std::numeric_limits<T>::max() / 4)};
     for (int v = 0; v <= 40; ++v) {
@@ -209,15 +218,13 @@ template <class T> void expect_the_mapping_of_type(const wheel::PrecomputedWheel
             EXPECT_EQ(wheel::to_integer<T>(number), *fits);
         } else {
             EXPECT_EQ(failure_text<wheel::Error>([&] { (void)fast.find_num_by_idx(v); }),
-                      "the candidate of index " + wheel::int_from(v).get_str() + " is " + number.get_str() +
-                          ", which does not fit " + kind + width);
+                      refusal("the candidate of index", v, number));
         }
         if (const std::optional<T> fits = wheel::fitting<T>(index)) {
             EXPECT_EQ(fast.find_idx_by_num(v), *fits) << kind << width << ", number " << wheel::int_from(v);
         } else {
             EXPECT_EQ(failure_text<wheel::Error>([&] { (void)fast.find_idx_by_num(v); }),
-                      "the index of number " + wheel::int_from(v).get_str() + " is " + index.get_str() +
-                          ", which does not fit " + kind + width);
+                      refusal("the index of number", v, index));
         }
     }
 }

@@ -80,8 +80,7 @@ class PrecomputedWheel {
 
     /// bool and the character types hold no index: refused rather than taken as an Int.
     template <std::integral T>
-    requires(!machine_integer<T>) T find_num_by_idx(T index)
-    const = delete;
+    requires(!machine_integer<T>) [[nodiscard]] T find_num_by_idx(T index) const = delete;
 
     /// See find_num_by_idx on machine integers.
     template <machine_integer T> [[nodiscard]] T find_idx_by_num(T number) const
@@ -97,8 +96,7 @@ class PrecomputedWheel {
 
     /// bool and the character types hold no number: refused rather than taken as an Int.
     template <std::integral T>
-    requires(!machine_integer<T>) T find_idx_by_num(T number)
-    const = delete;
+    requires(!machine_integer<T>) [[nodiscard]] T find_idx_by_num(T number) const = delete;
 
     /// Returns the number of gaps in the cycle.
     [[nodiscard]] std::size_t cycle_length() const { return tables_.prefix.size(); }
