@@ -116,18 +116,30 @@ TEST(GapStore, HoldsTheTurnsOfAWheelOnce)
     // x is a candidate exactly when x + 9699690 is, so every later turn repeats the first.
     const std::vector<std::uint64_t> primes = {2, 3, 5, 7, 11, 13, 17, 19};
     constexpr std::size_t turn = 1658880;
-    auto store = std::make_shared<GapStore>();
-    // The limit, some 14 turns of numbers, ends a search that a faulty store would keep from
-    // ever finding the cycle.
-    const wheel::Seq<std::uint8_t> gaps = wheel::sieved_gaps(primes, 23, std::uint64_t{1} << 27, {}, store);
-    const wheel::Slice<std::uint8_t> period = wheel::get_period(gaps);
-    EXPECT_EQ(period.size(), turn);
-    EXPECT_GE(store->kept_chunks(), 5 * turn / chunk);
-    EXPECT_LE(store->distinct_chunks(), turn / chunk);
     // Shared chunks must still read as the gaps a plain count gives, in every turn.
     const std::vector<std::uint8_t> expected = trial_division_gaps(primes, 23, 5 * turn);
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        ASSERT_EQ(gaps[i], expected[i]) << "gap " << i;
+    // Each decoder alone fills the store's staging chunks through five turns, up to their spill
+    // (where this CPU has no vector decoder, both are the table lookups).
+    // A store that sizes its own blocks, and one that expects the turn's bytes as prime_wheel's
+    // does: its one block ends where the last staging room does, so a write past the spill
+    // leaves the block.
+    for (const wheel::SieveDecoder decoder : {wheel::SieveDecoder::fastest, wheel::SieveDecoder::tables}) {
+        for (const std::size_t expected_bytes : {std::size_t{0}, turn}) {
+            const std::string name = std::string(decoder == wheel::SieveDecoder::fastest ? "fastest" : "tables") +
+                                     " decoder, " + std::to_string(expected_bytes) + " bytes expected";
+            auto store = std::make_shared<GapStore>(GapStore::content_hash, expected_bytes);
+            // The limit, some 14 turns of numbers, ends a search that a faulty store would keep
+            // from ever finding the cycle.
+            const wheel::Seq<std::uint8_t> gaps =
+                wheel::sieved_gaps(primes, 23, std::uint64_t{1} << 27, {}, store, decoder);
+            const wheel::Slice<std::uint8_t> period = wheel::get_period(gaps);
+            EXPECT_EQ(period.size(), turn) << name;
+            EXPECT_GE(store->kept_chunks(), 5 * turn / chunk) << name;
+            EXPECT_LE(store->distinct_chunks(), turn / chunk) << name;
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                ASSERT_EQ(gaps[i], expected[i]) << name << ", gap " << i;
+            }
+        }
     }
 }
 

@@ -1,11 +1,11 @@
 #include "wheel/prime_wheel.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <numeric>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #if defined(__x86_64__)
@@ -59,9 +59,11 @@ std::size_t distinct_bytes(const Int& cycle_length)
 }
 
 // The words that end a refusal for the limit that binds.
-std::string_view limit_words(MemoryRoom::Limit limit)
+std::string limit_words(const MemoryRoom& room)
 {
-    switch (limit) {
+    switch (room.binding) {
+    case MemoryRoom::Limit::given:
+        return "the given room of " + std::to_string(room.bytes) + " bytes";
     case MemoryRoom::Limit::address_space:
         return "the address-space limit leaves";
     case MemoryRoom::Limit::data:
@@ -76,10 +78,10 @@ std::string_view limit_words(MemoryRoom::Limit limit)
     return "this machine has";
 }
 
-Error too_large(int count, const std::string& gaps, MemoryRoom::Limit limit)
+Error too_large(int count, const std::string& gaps, const MemoryRoom& room)
 {
     return Error("the count of base primes " + std::to_string(count) + " is too large: its gap cycle has " + gaps +
-                 " gaps, which need more memory than " + std::string(limit_words(limit)));
+                 " gaps, which need more memory than " + limit_words(room));
 }
 
 Error beyond_machine_integers(int count)
@@ -130,14 +132,15 @@ PrimeWheel compact_table(int count, std::vector<Int> base_primes, const Int& fir
                                                    detail::shared_memory_room),
          count, &cycle_length](std::size_t resident) {
             if (!check->may_go_on(resident)) {
-                throw too_large(count, cycle_length.get_str(), MemoryRoom::Limit::control_group);
+                throw too_large(count, cycle_length.get_str(), MemoryRoom(0, MemoryRoom::Limit::control_group));
             }
         };
     const double expected_gaps = turns_read * cycle_length.get_d();
     std::function<void(std::size_t)> on_window;
     if (on_progress) {
+        // The sieve runs a window past the gaps the search reads: those are what is done.
         on_window = [on_progress = std::move(on_progress), expected_gaps](std::size_t produced) {
-            on_progress(static_cast<double>(produced), expected_gaps);
+            on_progress(std::min(static_cast<double>(produced), expected_gaps), expected_gaps);
         };
     }
     const Seq<std::uint8_t> gaps =
@@ -158,21 +161,23 @@ PrimeWheel prime_wheel(int count, const MemoryRoom& room, CycleProgress on_progr
     // The cycle has the product of p - 1 over the base primes as its length; the bound grows
     // with each prime, so a hopeless count is refused after a few primes, not 2^31 of them.
     const Int limit = int_from(room.bytes);
+    // Once refused, the refusal names the cycle length exactly while it fits 64 bits (through
+    // count 16), a few more primes at most; past that, the first length beyond 2^64.
+    const Int exact_up_to = int_from(UINT64_MAX);
     const Seq<Int>& primes = primesList();
     Int cycle_length = 1;
     Int need;
     bool fits = true;
     for (int i = 0; i < count; ++i) {
         cycle_length *= primes[static_cast<std::size_t>(i)] - 1;
-        // Once refused, a few more primes give the message the cycle length itself, or a length
-        // past the limit: the bytes a gap needs grow with the cycle, so the refusal stands.
+        // The bytes a gap needs grow with the cycle, so a refusal stands for every later prime.
         if (fits) {
             need = prime_wheel_memory(cycle_length);
             fits = need <= limit;
         }
-        if (!fits && (i + 1 == count || cycle_length > limit)) {
+        if (!fits && (i + 1 == count || cycle_length > exact_up_to)) {
             throw too_large(count, i + 1 == count ? cycle_length.get_str() : "more than " + cycle_length.get_str(),
-                            room.binding);
+                            room);
         }
     }
     // Past the compact path's reach (count 15 on, 8.5e16 gaps a turn) the exact path would need
