@@ -15,6 +15,8 @@
 
 #include "wheel/detail/gap_sieve.hpp"
 #include "wheel/detail/gap_store.hpp"
+#include "wheel/detail/shared_room.hpp"
+#include "wheel/detail/usable_memory.hpp"
 #include "wheel/error.hpp"
 #include "wheel/gap_cycle.hpp"
 #include "wheel/gmp_int64.hpp"
@@ -129,9 +131,20 @@ std::vector<std::uint64_t> machine_primes(const std::vector<Int>& primes)
     return values;
 }
 
-PrimeWheel compact_table(std::vector<Int> base_primes, const Int& first_number, const Int& cycle_length,
-                         CycleProgress on_progress)
+PrimeWheel compact_table(int count, std::vector<Int> base_primes, const Int& first_number, const Int& cycle_length,
+                         const Int& need, CycleProgress on_progress)
 {
+    // The store takes its pages in steps, and the run is refused, its memory given back, once
+    // the control group no longer holds what it still needs (SharedRoomCheck): runs started
+    // together in one group are refused rather than killed.
+    const GapStore::StepCheck before_step =
+        [check = std::make_shared<SharedRoomCheck>(to_uint64(need).value_or(std::numeric_limits<std::uint64_t>::max()),
+                                                   detail::shared_memory_room),
+         count, &cycle_length](std::size_t resident) {
+            if (!check->may_go_on(resident)) {
+                throw too_large(count, cycle_length.get_str(), MemoryRoom(0, MemoryRoom::Limit::control_group));
+            }
+        };
     const double expected_gaps = turns_read * cycle_length.get_d();
     std::function<void(std::size_t)> on_window;
     if (on_progress) {
@@ -142,7 +155,7 @@ PrimeWheel compact_table(std::vector<Int> base_primes, const Int& first_number, 
     }
     const Seq<std::uint8_t> gaps =
         sieved_gaps(machine_primes(base_primes), *to_uint64(first_number), std::uint64_t{1} << 63, std::move(on_window),
-                    std::make_shared<GapStore>(GapStore::content_hash, distinct_bytes(cycle_length)));
+                    std::make_shared<GapStore>(GapStore::content_hash, distinct_bytes(cycle_length), before_step));
     const Slice<std::uint8_t> period = get_period(gaps);
     // At most 2^56 gaps of at most 255 each: the sum fits 64 bits.
     std::uint64_t sum = 0;
@@ -163,11 +176,15 @@ PrimeWheel prime_wheel(int count, const MemoryRoom& room, CycleProgress on_progr
     const Int exact_up_to = int_from(UINT64_MAX);
     const Seq<Int>& primes = primesList();
     Int cycle_length = 1;
+    Int need;
     bool fits = true;
     for (int i = 0; i < count; ++i) {
         cycle_length *= primes[static_cast<std::size_t>(i)] - 1;
         // The bytes a gap needs grow with the cycle, so a refusal stands for every later prime.
-        fits = fits && prime_wheel_memory(cycle_length) <= limit;
+        if (fits) {
+            need = prime_wheel_memory(cycle_length);
+            fits = need <= limit;
+        }
         if (!fits && (i + 1 == count || cycle_length > exact_up_to)) {
             throw too_large(count, i + 1 == count ? cycle_length.get_str() : "more than " + cycle_length.get_str(),
                             room);
@@ -179,7 +196,7 @@ PrimeWheel prime_wheel(int count, const MemoryRoom& room, CycleProgress on_progr
     if (!compact_fits(cycle_length, first_number)) {
         throw beyond_machine_integers(count);
     }
-    return compact_table(first_primes(count), first_number, cycle_length, std::move(on_progress));
+    return compact_table(count, first_primes(count), first_number, cycle_length, need, std::move(on_progress));
 }
 
 } // namespace wheel
