@@ -125,31 +125,31 @@ TEST(WheelgenFailures, TheProgramNameIsTheLastPartOfTheStartName)
 
 TEST(WheelgenFailures, ProgramNameTable)
 {
-    // The name on a system whose executables carry no suffix, and on one where they end in .exe.
+    // The same on every system: an extension that was part of the start name stays, in the case
+    // it was given (wheelgen.exe is built from the same function).
     const struct {
         std::string_view start_name;
         std::string_view name;
-        std::string_view name_without_exe;
     } names[] = {
-        {"wheelgen", "wheelgen", "wheelgen"},
-        {"/usr/bin/wheelgen", "wheelgen", "wheelgen"},
-        {"./gen", "gen", "gen"},
-        {"C:\\tools\\gen.exe", "gen.exe", "gen"},
-        {"C:\\tools\\WHEELGEN.EXE", "WHEELGEN.EXE", "WHEELGEN"},
-        {"wheelgen.Exe", "wheelgen.Exe", "wheelgen"},
-        {"gen.exe.txt", "gen.exe.txt", "gen.exe.txt"},
-        {"gen.ex", "gen.ex", "gen.ex"},
-        {".exe", ".exe", ".exe"},
-        {"a/b\\c", "c", "c"},
-        {"a\\b/c", "c", "c"},
-        {"/wheelgen", "/wheelgen", "/wheelgen"},
-        {"\\gen", "\\gen", "\\gen"},
-        {"//gen", "gen", "gen"},
-        {"dir/", "", ""},
+        {"wheelgen", "wheelgen"},
+        {"/usr/bin/wheelgen", "wheelgen"},
+        {"./gen", "gen"},
+        {"C:\\tools\\gen.exe", "gen.exe"},
+        {"C:\\tools\\WHEELGEN.EXE", "WHEELGEN.EXE"},
+        {"WheelGen.EXE", "WheelGen.EXE"},
+        {"wheelgen.Exe", "wheelgen.Exe"},
+        {"gen.exe.txt", "gen.exe.txt"},
+        {"gen.ex", "gen.ex"},
+        {".exe", ".exe"},
+        {"a/b\\c", "c"},
+        {"a\\b/c", "c"},
+        {"/wheelgen", "/wheelgen"},
+        {"\\gen", "\\gen"},
+        {"//gen", "gen"},
+        {"dir/", ""},
     };
     for (const auto& n : names) {
-        EXPECT_EQ(wheelgen::program_name(n.start_name, ""), n.name) << n.start_name;
-        EXPECT_EQ(wheelgen::program_name(n.start_name, ".exe"), n.name_without_exe) << n.start_name;
+        EXPECT_EQ(wheelgen::program_name(n.start_name), n.name) << n.start_name;
     }
 }
 
