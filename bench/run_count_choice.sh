@@ -24,7 +24,7 @@ median() { jq '.results[0].median' "$json"; }
 
 data=bench/count_choice.tsv
 {
-  printf '# %s\n' "Measured $(date -u +%Y-%m-%d) on $(nproc) cores ($(lscpu | awk -F': +' '/Model name/ {print $2; exit}')), .NET SDK $(dotnet --version), Wheelgen.Tools $version, bench/run_count_choice.sh; medians of $runs runs; load average $(cut -d' ' -f1 /proc/loadavg) at the start"
+  printf '# %s\n' "Measured $(date -u +%Y-%m-%d) on $(nproc) cores ($(lscpu | awk -F': +' '/Model name/ {print $2; exit}')), .NET SDK $(dotnet --version), Wheelgen.Tools $version, bench/run_count_choice.sh; pi(N) for N = $limit; medians of $runs runs; load average $(cut -d' ' -f1 /proc/loadavg) at the start"
   printf 'count\tgaps\tsieve_seconds\tcompile_seconds\tpi\n'
 } >"$data"
 for count in 1 2 3 4 5 6 7 8; do
