@@ -213,8 +213,9 @@ template <class T> std::uint64_t screen_block(const TrialScreen<T>& screen, cons
 
 /// Returns the gap cycle of xs: its first n elements for the smallest n >= 1 whose slices
 /// 2 to 5 of length n each equal slice 1. Reads exactly the first 5n elements of xs over the
-/// whole search, each once however many trials re-read it. Runs without end on an unbounded
-/// xs that never repeats; throws Error once a finite xs is too short for any later trial.
+/// whole search, each once however many trials re-read it. The empty xs has the empty cycle,
+/// accepted at n = 1 (its slices are all empty). Runs without end on an unbounded xs that never
+/// repeats; throws Error once a finite xs is too short for any later trial.
 template <std::equality_comparable T>
 requires std::semiregular<T> Slice<T> get_period(const Seq<T>& xs)
 {
