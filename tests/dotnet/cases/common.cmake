@@ -12,12 +12,15 @@ get_filename_component(GROUP "${CMAKE_SCRIPT_MODE_FILE}" NAME_WE)
 set(root "${WORK_DIR}/projects")
 file(REMOVE_RECURSE "${root}")
 file(MAKE_DIRECTORY "${root}")
+# The test packages the machine carries, from the folder that the .NET tests' nuget.config names.
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../nuget.config" test_packages REGEX "key=\"test-packages\"")
+string(REGEX REPLACE ".*value=\"([^\"]*)\".*" "\\1" test_packages "${test_packages}")
 set(nuget_config "<?xml version=\"1.0\" encoding=\"utf-8\"?>
 <configuration>
   <packageSources>
     <clear />
     <add key=\"wheelgen\" value=\"${FEED}\" />
-    <add key=\"test-packages\" value=\"/opt/nuget/packages\" />
+    <add key=\"test-packages\" value=\"${test_packages}\" />
   </packageSources>
 </configuration>
 ")
