@@ -3,9 +3,6 @@
 # this build's package, as C# programmers use it. The helpers collect failures in `failures`;
 # report_cases() ends the script with all of them, or one line saying every case held.
 include("${CMAKE_CURRENT_LIST_DIR}/../dotnet_common.cmake")
-if(NOT EXISTS "${DOTNET}")
-  return()
-endif()
 require_inputs(EXAMPLES NEEDS_LIBRARY)
 get_filename_component(GROUP "${CMAKE_SCRIPT_MODE_FILE}" NAME_WE)
 
