@@ -110,7 +110,7 @@ TEST(CompactPath, ProgressIsHeardUpToTheGapsRead)
 
 namespace {
 
-// The vector decoder where this CPU has one, and the table lookups every CPU runs.
+// The vector decode kernel where this CPU has one, and the table lookups every CPU runs.
 constexpr wheel::SieveDecoder decoders[] = {wheel::SieveDecoder::fastest, wheel::SieveDecoder::tables};
 
 } // namespace

@@ -130,7 +130,7 @@ TEST(GapStore, HoldsTheTurnsOfAWheelOnce)
     // Shared chunks must still read as the gaps a plain count gives, in every turn.
     const std::vector<std::uint8_t> expected = trial_division_gaps(primes, 23, 5 * turn);
     // Each decoder alone fills the store's staging chunks through five turns, up to their spill
-    // (where this CPU has no vector decoder, both are the table lookups).
+    // (where this CPU has no vector decode kernel, both are the table lookups).
     // A store that sizes its own blocks, and one that expects the turn's bytes as prime_wheel's
     // does: its one block ends where the last staging room does, so a write past the spill
     // leaves the block.

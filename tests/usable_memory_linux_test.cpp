@@ -301,6 +301,9 @@ TEST(MemoryRoom, ReadsTheStatusBelowItsRoot)
     if (machine < 4 * gib) {
         GTEST_SKIP() << "this machine has less memory than the limit tried";
     }
+    if (under_emulator()) {
+        GTEST_SKIP() << limits_ignored_by_emulator;
+    }
     const auto [text, status] = in_child([&tree](int fd) {
         rlimit limit{};
         ::getrlimit(RLIMIT_AS, &limit);

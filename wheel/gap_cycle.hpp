@@ -178,16 +178,19 @@ template <> class TrialScreen<std::uint8_t> {
     using Bytes = std::uint8_t __attribute__((vector_size(16)));
 
     // Bit k set where byte k is 0xff (each byte is 0 or 0xff).
+#if defined(__SSE2__)
     static std::uint64_t flags_of(Bytes alive)
     {
-#if defined(__SSE2__)
         return static_cast<std::uint64_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(alive)) & 0xffff);
+    }
 #else
+    static std::uint64_t flags_of(Bytes alive)
+    {
         std::array<std::uint8_t, 16> flags{};
         std::memcpy(flags.data(), &alive, 16);
         return gather_bits(flags.data()) | gather_bits(flags.data() + 8) << 8;
-#endif
     }
+#endif
 
     std::array<Bytes, screened_elements> expected_{};
 };

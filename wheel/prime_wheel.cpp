@@ -1,6 +1,7 @@
 #include "wheel/prime_wheel.hpp"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <memory>
 #include <numeric>
@@ -8,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#if defined(__x86_64__)
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -25,25 +26,34 @@ namespace wheel {
 
 namespace {
 
-// The sum of a run's bytes. On x86-64, SSE2's sum of absolute differences against zero adds
-// sixteen bytes into two 64-bit lanes in one instruction: with the load and the lane add, 0.2
-// instructions a byte where the widening sum takes 1.1 (a gap cycle of count 10 is 1 G bytes).
+// The sum of a run's bytes, one chunk at most, whose sum fits 32 bits: the narrow sum vectorizes.
+std::uint64_t plain_byte_sum(std::span<const std::uint8_t> bytes)
+{
+    return std::accumulate(bytes.begin(), bytes.end(), std::uint32_t{0});
+}
+
+#if defined(__SSE2__)
+// SSE2 (every x86-64 has it): the sum of absolute differences against zero adds sixteen bytes
+// into two 64-bit lanes in one instruction: with the load and the lane add, 0.2 instructions a
+// byte where the widening sum takes 1.1 (a gap cycle of count 10 is 1 G bytes).
 std::uint64_t byte_sum(std::span<const std::uint8_t> bytes)
 {
-    std::size_t i = 0;
-    std::uint64_t sum = 0;
-#if defined(__x86_64__)
+    const std::size_t whole = bytes.size() / 16 * 16;
     __m128i lanes = _mm_setzero_si128();
-    for (; i + 16 <= bytes.size(); i += 16) {
+    for (std::size_t i = 0; i < whole; i += 16) {
         const __m128i part = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
         lanes = _mm_add_epi64(lanes, _mm_sad_epu8(part, _mm_setzero_si128()));
     }
-    sum = static_cast<std::uint64_t>(_mm_cvtsi128_si64(lanes)) +
-          static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(lanes, lanes)));
-#endif
-    // A run is one chunk at most, whose sum fits 32 bits: the narrow sum vectorizes.
-    return sum + std::accumulate(bytes.begin() + static_cast<std::ptrdiff_t>(i), bytes.end(), std::uint32_t{0});
+    std::array<std::uint64_t, 2> halves{};
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(halves.data()), lanes);
+    return halves[0] + halves[1] + plain_byte_sum(bytes.subspan(whole));
 }
+#else
+std::uint64_t byte_sum(std::span<const std::uint8_t> bytes)
+{
+    return plain_byte_sum(bytes);
+}
+#endif
 
 // Sums, limits and the sieve work in 64 bits and reach GMP through gmp_int64.hpp.
 

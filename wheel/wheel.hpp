@@ -9,9 +9,10 @@
 ///
 /// Fast paths beside the exact operations: prime_wheel (prime_wheel.hpp) gives the wheel of the
 /// first k primes as one-byte gaps, by the generator's own sieve; PrecomputedWheel maps index
-/// and number in constant time, inline on std::int64_t/std::uint64_t arguments; int_from and
-/// to_integer (gmp_int64.hpp, to_integer.hpp) convert between Int and machine integers exactly,
-/// failing rather than wrapping.
+/// and number in constant time, inline on arguments of any machine integer type (int, long
+/// long, std::uint64_t, ...; machine_integer in gmp_int64.hpp), whose type the result keeps;
+/// int_from and to_integer (gmp_int64.hpp, to_integer.hpp) convert between Int and machine
+/// integers exactly, failing rather than wrapping.
 ///
 /// Threads: any number of threads may read one sequence at once, through one handle or
 /// through copies, the program-wide sequences (primesList, sieve_2_3 ... sieve_2_17) included.
