@@ -117,7 +117,7 @@ namespace Wheelgen.Tasks
         {
             string tool = CheckTool();
             string folder = Path.GetDirectoryName(Path.GetFullPath(TableFile));
-            Guarded(folder, "create the table's folder", () => Directory.CreateDirectory(folder));
+            Guarded(TableFile, "create the table's folder", () => Directory.CreateDirectory(folder));
             SweepStale(TableFile);
             SweepStale(GapsFile);
             string temporary = TableFile + "." + Guid.NewGuid().ToString("N") + ".tmp";
