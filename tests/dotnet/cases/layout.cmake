@@ -38,4 +38,9 @@ if(program_before STREQUAL program_after)
   fail("an edit of the program did not compile the program again")
 endif()
 
+# The library as shipped (count 8) builds with warnings as errors: it is the layout that the note
+# on a large table recommends, and it silences the note. The compiler is skipped to save its half minute.
+build("${app}/Table" -warnaserror -p:SkipCompilerExecution=true -p:CopyBuildOutputToOutputDirectory=false)
+expect("the table's library under -warnaserror" "${app}/Table" SUCCEEDS MATCHES "wheelgen 8 -> " NOT_MATCHES "WHEELGEN008")
+
 report_cases()
