@@ -8,11 +8,6 @@
 # one builds its GMP once in its folder (cmake/MingwGmp.cmake).
 include(ExternalProject)
 
-set(WHEEL_NUGET_CROSS_RIDS "" CACHE STRING
-  "Cross-built runtimes Wheelgen.Tools carries besides the build machine's: linux-arm64, win-x64")
-option(WHEEL_NUGET_SUB_BUILDS "Pack the build machine's wheelgen from a fully static sub-build (Linux)" ON)
-set(WHEEL_NUGET_JOBS 2 CACHE STRING "Parallel jobs of each sub-build")
-
 set(toolchain_linux-arm64 ${PROJECT_SOURCE_DIR}/cmake/toolchains/aarch64-linux-gnu.cmake)
 set(toolchain_win-x64 ${PROJECT_SOURCE_DIR}/cmake/toolchains/x86_64-w64-mingw32.cmake)
 

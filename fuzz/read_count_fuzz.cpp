@@ -1,5 +1,5 @@
 // libFuzzer target for read_count: no input may crash it, every input must get the same answer
-// from the second, deliberately naive reading of fuzz/second_reading.cpp, and every failure
+// from the second, deliberately naive reading of tests/second_reading.cpp, and every failure
 // message must be a one-line quotation that gives back the start of the argument.
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "fuzz/second_reading.hpp"
+#include "tests/second_reading.hpp"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "generator/failure_report.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <new>
 
 #include "generator/quote_argument.hpp"
+#include "generator/write_all.hpp"
 
 namespace wheelgen {
 
@@ -16,7 +16,7 @@ namespace {
 // pieces of that size.
 class Line {
   public:
-    Line(int fd, const Posix& posix) : fd_(fd), posix_(posix) {}
+    Line(int fd, const SystemCalls& calls) : fd_(fd), calls_(calls) {}
 
     void put(char c)
     {
@@ -50,35 +50,25 @@ class Line {
     // Errors are ignored: there is nowhere left to report them.
     void flush()
     {
-        (void)write_all(fd_, std::string_view(bytes_.data(), used_), posix_);
+        (void)write_all(fd_, std::string_view(bytes_.data(), used_), calls_);
         used_ = 0;
     }
 
   private:
     int fd_;
-    const Posix& posix_;
+    const SystemCalls& calls_;
     std::array<char, 4096> bytes_{};
     std::size_t used_ = 0;
 };
 
-char to_lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 } // namespace
 
-std::string_view program_name(std::string_view start_name, std::string_view suffix)
+std::string_view program_name(std::string_view start_name)
 {
     std::string_view name = start_name;
     const std::size_t separator = name.find_last_of("/\\");
     if (separator != std::string_view::npos && separator != 0) {
         name.remove_prefix(separator + 1);
-    }
-    // Windows matches file names in any case: WHEELGEN.EXE is the same program.
-    if (name.size() > suffix.size() && !suffix.empty() &&
-        std::ranges::equal(name.substr(name.size() - suffix.size()), suffix, {}, to_lower, to_lower)) {
-        name.remove_suffix(suffix.size());
     }
     return name;
 }
@@ -91,11 +81,11 @@ std::string_view report_text(const std::exception& failure)
     return failure.what();
 }
 
-int report_failure(std::string_view start_name, std::string_view text, int fd, const Posix& posix)
+int report_failure(std::string_view start_name, std::string_view text, int fd, const SystemCalls& calls)
 {
     std::fflush(stdout);
     std::fflush(stderr);
-    Line line(fd, posix);
+    Line line(fd, calls);
     line.put_name(program_name(start_name));
     line.put(": ");
     line.put(text);

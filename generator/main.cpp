@@ -6,8 +6,8 @@
 #include "generator/failure_report.hpp"
 #include "generator/gmp_memory.hpp"
 #include "generator/memory_reserve.hpp"
-#include "generator/posix.hpp"
 #include "generator/run.hpp"
+#include "generator/system.hpp"
 
 int main(int argc, char** argv)
 {

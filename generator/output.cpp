@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "generator/failure.hpp"
+#include "generator/write_all.hpp"
 
 namespace wheelgen {
 
@@ -19,21 +20,21 @@ Failure write_failure(int error)
 
 } // namespace
 
-Output::Destination Output::to_fd(int fd, Posix posix)
+Output::Destination Output::to_fd(int fd, SystemCalls calls)
 {
-    return [fd, posix = std::move(posix)](std::string_view text) {
-        if (const int error = write_all(fd, text, posix); error != 0) {
+    return [fd, calls = std::move(calls)](std::string_view text) {
+        if (const int error = write_all(fd, text, calls); error != 0) {
             throw write_failure(error);
         }
     };
 }
 
-void finish_output(Output& out, int fd, const Posix& posix)
+void finish_output(Output& out, int fd, const SystemCalls& calls)
 {
     out.flush();
     // Linux releases the descriptor even when close is interrupted, and an interrupted close
     // has not reported a lost write, so only another error counts.
-    if (posix.close(fd) != 0) {
+    if (calls.close(fd) != 0) {
         if (const int error = errno; error != EINTR) {
             throw write_failure(error);
         }

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "generator/posix.hpp"
+#include "generator/system.hpp"
 
 namespace wheelgen {
 
@@ -18,7 +18,7 @@ class Output {
 
     /// Returns a destination that writes to the file descriptor (write_all), throwing Failure
     /// ("cannot write the output: " and the system's reason) when a write fails.
-    static Destination to_fd(int fd, Posix posix = {});
+    static Destination to_fd(int fd, SystemCalls calls = {});
 
     /// The smallest buffer; a smaller capacity asked for is raised to it.
     static constexpr std::size_t min_capacity = 64;
@@ -55,6 +55,6 @@ class Output {
 /// Ends the output on fd: hands `out`'s buffer to it, then closes fd, throwing Failure as a
 /// failed write does when the close fails, since some file systems (NFS, FUSE) report a lost
 /// write only there. `out` must write to fd.
-void finish_output(Output& out, int fd, const Posix& posix = {});
+void finish_output(Output& out, int fd, const SystemCalls& calls = {});
 
 } // namespace wheelgen

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "generator/terminal.hpp"
+#include "generator/write_all.hpp"
 
 namespace wheelgen {
 
@@ -17,8 +18,8 @@ constexpr auto redraw_interval = std::chrono::milliseconds(200);
 } // namespace
 
 // The table on the same terminal would get the line drawn into its text.
-Progress::Progress(int fd, int table_fd, Posix posix, std::chrono::milliseconds delay)
-    : fd_(same_terminal(fd, table_fd) ? -1 : fd), posix_(std::move(posix))
+Progress::Progress(int fd, int table_fd, SystemCalls calls, std::chrono::milliseconds delay)
+    : fd_(same_terminal(fd, table_fd) ? -1 : fd), calls_(std::move(calls))
 {
     start_ = std::chrono::steady_clock::now();
     next_draw_ = start_ + delay;
@@ -49,14 +50,14 @@ void Progress::update(std::string_view phase, double done, double total)
     std::string line = "\r";
     line.append(phase).append(" ").append(number.data()).append("\x1b[K");
     // A progress line is a courtesy: losing it must not end the run.
-    (void)write_all(fd_, line, posix_);
+    (void)write_all(fd_, line, calls_);
     shown_ = true;
 }
 
 void Progress::erase()
 {
     if (shown_ && in_foreground_on_terminal(fd_)) {
-        (void)write_all(fd_, "\r\x1b[K", posix_);
+        (void)write_all(fd_, "\r\x1b[K", calls_);
     }
     shown_ = false;
 }

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string_view>
 
-#include "generator/posix.hpp"
+#include "generator/system.hpp"
 
 namespace wheelgen {
 
@@ -16,9 +16,9 @@ class Progress {
   public:
     /// Makes a progress line that is never shown.
     Progress() = default;
-    /// Makes a progress line on fd beside the table written to table_fd, drawn through `posix`
+    /// Makes a progress line on fd beside the table written to table_fd, drawn through `calls`
     /// and only once `delay` has passed, so that short runs never show one.
-    Progress(int fd, int table_fd, Posix posix = {}, std::chrono::milliseconds delay = std::chrono::seconds(1));
+    Progress(int fd, int table_fd, SystemCalls calls = {}, std::chrono::milliseconds delay = std::chrono::seconds(1));
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
     ~Progress();
@@ -30,7 +30,7 @@ class Progress {
     void erase();
 
     int fd_ = -1;
-    Posix posix_;
+    SystemCalls calls_;
     bool shown_ = false;
     std::chrono::steady_clock::time_point start_{};
     std::chrono::steady_clock::time_point next_draw_{};

@@ -27,20 +27,20 @@ int end_run()
 
 } // namespace
 
-int run(std::string_view start_name, std::span<const std::string_view> args, const Posix& posix)
+int run(std::string_view start_name, std::span<const std::string_view> args, const SystemCalls& calls)
 {
     try {
         // The count is read and the whole wheel computed before the first byte is written,
         // so every failure known in advance leaves standard output empty.
         const std::int32_t count = read_count(args);
-        Output out(Output::to_fd(STDOUT_FILENO, posix));
-        Progress progress(STDERR_FILENO, STDOUT_FILENO, posix);
+        Output out(Output::to_fd(STDOUT_FILENO, calls));
+        Progress progress(STDERR_FILENO, STDOUT_FILENO, calls);
         const WheelTable table = wheel_table(count, wheel::memory_room(), &progress);
         code_gen(table, out, &progress);
         out.write("\n");
-        finish_output(out, STDOUT_FILENO, posix);
+        finish_output(out, STDOUT_FILENO, calls);
     } catch (const std::exception& failure) {
-        return report_failure(start_name, report_text(failure), STDERR_FILENO, posix);
+        return report_failure(start_name, report_text(failure), STDERR_FILENO, calls);
     }
     return end_run();
 }

@@ -1,6 +1,6 @@
 #include <cerrno>
 
-#include "generator/posix.hpp"
+#include "generator/write_all.hpp"
 
 namespace wheelgen {
 
@@ -8,9 +8,9 @@ namespace {
 
 // Waits until fd takes more bytes. Returns 0, or the errno of a failed wait. A descriptor in
 // error or hung up also counts as ready: the next write then reports why.
-int wait_writable(int fd, const Posix& posix)
+int wait_writable(int fd, const SystemCalls& calls)
 {
-    while (posix.wait_writable(fd) < 0) {
+    while (calls.wait_writable(fd) < 0) {
         if (errno != EINTR) {
             return errno;
         }
@@ -20,10 +20,10 @@ int wait_writable(int fd, const Posix& posix)
 
 } // namespace
 
-int write_all(int fd, std::string_view text, const Posix& posix)
+int write_all(int fd, std::string_view text, const SystemCalls& calls)
 {
     while (!text.empty()) {
-        const std::ptrdiff_t written = posix.write(fd, text.data(), text.size());
+        const std::ptrdiff_t written = calls.write(fd, text.data(), text.size());
         if (written >= 0) {
             text.remove_prefix(static_cast<std::size_t>(written));
             continue;
@@ -34,7 +34,7 @@ int write_all(int fd, std::string_view text, const Posix& posix)
         }
         // A parent may hand over a non-blocking pipe; a full one is no failure of the run.
         if (error == EAGAIN || error == EWOULDBLOCK) {
-            if (const int wait_error = wait_writable(fd, posix); wait_error != 0) {
+            if (const int wait_error = wait_writable(fd, calls); wait_error != 0) {
                 return wait_error;
             }
             continue;

@@ -49,7 +49,7 @@ esac
 
 if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
     echo "$0: this system has no apt; install the equivalents of these Debian packages" \
-        "(README.md, Requirements): ${wanted[*]}" >&2
+        "(doc/development.md, Requirements): ${wanted[*]}" >&2
     exit 1
 fi
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "count_seven.hpp"
 #include "count_three.hpp"
 #include "failure_text.hpp"
 #include "generator/code_gen.hpp"
@@ -93,7 +94,7 @@ TEST(CodeGen, FirstCountsAgreeWithTheirTables)
         {4, 48, 210, 11, 10, 343},
         {5, 480, 2310, 13, 14, 1249},
         {6, 5760, 30030, 17, 22, 12479},
-        {7, 92160, 510510, 19, 26, 198745},
+        {7, 92160, 510510, 19, 26, count_seven_output_length},
     };
     for (const Case& c : cases) {
         const wheelgen::WheelTable table = wheelgen::exact_wheel_table(c.count);

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/second_reading.hpp"
+#include "second_reading.hpp"
 
 namespace {
 

@@ -235,6 +235,7 @@ TEST(GetPeriod, WheelCyclesReadFiveTurns)
         {7, 30, {4, 2, 4, 2, 4, 6, 2, 6}, 41, 157},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("first number " + std::to_string(c.first_number) + ", primorial " + std::to_string(c.primorial));
         const Seq<long> candidates = coprimes(c.first_number, c.primorial);
         const wheel::Slice<long> cycle = wheel::get_period(wheel::rzn(candidates));
         EXPECT_EQ(cycle.to_vector(), c.cycle);

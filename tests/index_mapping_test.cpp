@@ -156,7 +156,9 @@ TEST(IndexMapping, CyclesWithGapsOfZeroOrLessAreRefused)
         {{-2, 4, 0}, "gap 0 of the cycle is not positive: -2", "gap 0 of the cycle is not positive: -2"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("the cycle refused with \"" + c.by_index + "\"");
         for (const long v : {-7L, 0L, 5L, 12L}) {
+            SCOPED_TRACE("argument " + std::to_string(v));
             EXPECT_EQ(failure_text<wheel::Error>([&] { (void)wheel::find_num_by_idx(Int(v), c.cycle, Int(5)); }),
                       c.by_index);
             EXPECT_EQ(failure_text<wheel::Error>([&] { (void)wheel::find_idx_by_num(Int(v), c.cycle, Int(5)); }),

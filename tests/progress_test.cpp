@@ -17,8 +17,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "generator/posix.hpp"
 #include "generator/progress.hpp"
+#include "generator/system.hpp"
 #include "run_wheelgen.hpp"
 
 namespace {
@@ -26,7 +26,7 @@ namespace {
 const std::string drawn = "\rsearching the gap cycle  50.0%\x1b[K\r\x1b[K";
 
 // The real write, interrupted once and then cut short once, as a signal and a busy terminal do.
-wheelgen::Posix interrupted_writes()
+wheelgen::SystemCalls interrupted_writes()
 {
     return {.write = [calls = 0](int fd, const void* data, std::size_t size) mutable -> std::ptrdiff_t {
         ++calls;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "count_seven.hpp"
 #include "count_three.hpp"
 #include "run_wheelgen.hpp"
 
@@ -27,7 +28,7 @@ TEST(WheelgenCli, CountSevenLength)
 {
     const Outcome r = run_wheelgen({"wheelgen", "7"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.size(), 198745U);
+    EXPECT_EQ(r.out.size(), count_seven_output_length);
 }
 
 TEST(WheelgenCli, MissingArgumentFails)

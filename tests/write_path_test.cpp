@@ -18,8 +18,8 @@
 #include "generator/failure.hpp"
 #include "generator/failure_report.hpp"
 #include "generator/output.hpp"
-#include "generator/posix.hpp"
 #include "generator/run.hpp"
+#include "generator/system.hpp"
 #include "run_wheelgen.hpp"
 
 namespace {
@@ -41,7 +41,7 @@ struct FakeSystem {
     std::vector<std::string> events; // each successful write and each close, with its descriptor
     int poll_calls = 0;
 
-    wheelgen::Posix posix()
+    wheelgen::SystemCalls fakes()
     {
         return {
             .write = [this](int fd, const void* data, std::size_t size) -> std::ptrdiff_t {
@@ -92,7 +92,7 @@ struct FakeSystem {
 // Writes text through Output::to_fd and returns the failure's text, or "no failure".
 std::string write_through(FakeSystem& system, const std::string& text)
 {
-    const wheelgen::Output::Destination destination = wheelgen::Output::to_fd(fake_fd, system.posix());
+    const wheelgen::Output::Destination destination = wheelgen::Output::to_fd(fake_fd, system.fakes());
     return failure_text<wheelgen::Failure>([&] { destination(text); });
 }
 
@@ -142,11 +142,12 @@ TEST(WritePath, TheEndHandsOverTheBufferThenClosesAndReportsALostWrite)
         {EINTR, "no failure"}, // the descriptor is gone and no lost write was reported
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE("close fails with errno " + std::to_string(c.error));
         FakeSystem system;
         system.close_result_errno = c.error;
-        wheelgen::Output out(wheelgen::Output::to_fd(fake_fd, system.posix()));
+        wheelgen::Output out(wheelgen::Output::to_fd(fake_fd, system.fakes()));
         out.write("the table\n");
-        EXPECT_EQ(failure_text<wheelgen::Failure>([&] { wheelgen::finish_output(out, fake_fd, system.posix()); }),
+        EXPECT_EQ(failure_text<wheelgen::Failure>([&] { wheelgen::finish_output(out, fake_fd, system.fakes()); }),
                   c.text);
         EXPECT_EQ(system.events, (std::vector<std::string>{"write 42: the table\n", "close 42"}));
     }
@@ -170,7 +171,7 @@ TEST(FailureReport, TheLineGoesOutInOneWrite)
     };
     for (const auto& c : cases) {
         FakeSystem system;
-        EXPECT_EQ(wheelgen::report_failure(c.start_name, "the text", fake_fd, system.posix()), 1);
+        EXPECT_EQ(wheelgen::report_failure(c.start_name, "the text", fake_fd, system.fakes()), 1);
         EXPECT_EQ(system.calls, std::vector<std::string>{c.line}) << c.start_name;
     }
 }
@@ -182,7 +183,7 @@ TEST(FailureReport, ALongLineGoesOutWholeInPipeSizedPieces)
     const std::string line = name.substr(0, 4095) + "\\x0a" + std::string(10'000 - 4096, 'n') + ": the text\n";
     FakeSystem system;
     system.writes = {{0, 1000}, {EINTR}, {EAGAIN}};
-    wheelgen::report_failure(name, "the text", fake_fd, system.posix());
+    wheelgen::report_failure(name, "the text", fake_fd, system.fakes());
     EXPECT_EQ(system.written(), line);
     for (const std::string& call : system.calls) {
         EXPECT_LE(call.size(), 4096U);
@@ -196,12 +197,12 @@ TEST(Run, WritesTheTableClosesStandardOutputAndReportsAFailedClose)
     const std::vector<std::string_view> args = {"3"};
     const std::string table = "write 1: " + std::string(count_three_text) + "\n";
     FakeSystem system;
-    EXPECT_EQ(wheelgen::run("/usr/bin/wheelgen", args, system.posix()), 0);
+    EXPECT_EQ(wheelgen::run("/usr/bin/wheelgen", args, system.fakes()), 0);
     EXPECT_EQ(system.events, (std::vector<std::string>{table, "close 1"}));
 
     FakeSystem failing;
     failing.close_result_errno = EIO;
-    EXPECT_EQ(wheelgen::run("/usr/bin/wheelgen", args, failing.posix()), 1);
+    EXPECT_EQ(wheelgen::run("/usr/bin/wheelgen", args, failing.fakes()), 1);
     EXPECT_EQ(failing.events,
               (std::vector<std::string>{table, "close 1",
                                         "write 2: wheelgen: cannot write the output: Input/output error\n"}));

@@ -1,23 +1,44 @@
 #include "wheel/usable_memory.hpp"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <charconv>
+#include <algorithm>
+#include <array>
 #include <limits>
-#include <optional>
-#include <string>
-#include <string_view>
 
 #include "wheel/detail/usable_memory.hpp"
 
-namespace wheel {
+// This system's own facts, in one place (wheel/detail/usable_memory.hpp says which system takes
+// which file): macOS tells the machine's memory by sysctl and counts ru_maxrss in bytes; the
+// others tell it by sysconf and count ru_maxrss in kilobytes. Where CMake builds
+// usable_memory_linux.cpp beside this file it defines WHEEL_LINUX_MEMORY, and that file tells
+// what the process takes and what its control groups leave.
+#if defined(__APPLE__)
+#include <sys/sysctl.h>
+#endif
+
+namespace wheel::detail {
 
 namespace {
 
 constexpr std::uint64_t unbounded = std::numeric_limits<std::uint64_t>::max();
 
-std::uint64_t physical_memory()
+#if defined(__APPLE__)
+// The unit of ru_maxrss, read only where this file tells what the process takes.
+[[maybe_unused]] constexpr std::uint64_t max_rss_unit = 1;
+
+std::uint64_t machine_memory()
+{
+    std::uint64_t bytes = 0;
+    std::size_t size = sizeof bytes;
+    return sysctlbyname("hw.memsize", &bytes, &size, nullptr, 0) == 0 && bytes > 0 ? bytes : unbounded;
+}
+#else
+[[maybe_unused]] constexpr std::uint64_t max_rss_unit = 1024;
+
+std::uint64_t machine_memory()
 {
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long page_size = sysconf(_SC_PAGESIZE);
@@ -28,6 +49,7 @@ std::uint64_t physical_memory()
     const auto page_size_u = static_cast<std::uint64_t>(page_size);
     return pages_u > unbounded / page_size_u ? unbounded : pages_u * page_size_u;
 }
+#endif
 
 std::uint64_t soft_limit(int resource)
 {
@@ -38,24 +60,6 @@ std::uint64_t soft_limit(int resource)
     return static_cast<std::uint64_t>(limit.rlim_cur);
 }
 
-// The bytes of a "Name:   value kB" line of /proc/self/status; 0 where it cannot be read.
-std::uint64_t status_bytes(std::string_view status, std::string_view name)
-{
-    for (std::size_t at = 0; at < status.size();) {
-        std::size_t end = status.find('\n', at);
-        end = end == std::string_view::npos ? status.size() : end;
-        std::string_view line = status.substr(at, end - at);
-        if (line.size() > name.size() && line.starts_with(name) && line[name.size()] == ':') {
-            line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t", name.size() + 1)));
-            std::uint64_t kb = 0;
-            const auto [next, error] = std::from_chars(line.data(), line.data() + line.size(), kb);
-            return error == std::errc() && kb <= unbounded / 1024 ? kb * 1024 : 0;
-        }
-        at = end + 1;
-    }
-    return 0;
-}
-
 // What a limit leaves once `used` bytes of what it counts are taken.
 std::uint64_t left(std::uint64_t limit, std::uint64_t used)
 {
@@ -64,32 +68,74 @@ std::uint64_t left(std::uint64_t limit, std::uint64_t used)
 
 } // namespace
 
-namespace detail {
-
-MemoryRoom memory_room(const std::filesystem::path& root)
+#if !defined(WHEEL_LINUX_MEMORY)
+// Without /proc the process's peak resident size stands for all it takes: it is at least the
+// resident size now, and every resident page is mapped.
+MemoryRoom system_memory_room()
 {
-    // The kernel counts RLIMIT_AS against the whole address space mapped (VmSize) and RLIMIT_DATA
-    // against the writable private mappings (VmData); the machine's memory and a control group
-    // count resident pages.
-    const std::string status = text_of(root / "proc/self/status");
+    rusage usage{};
+    std::uint64_t peak = 0;
+    if (getrusage(RUSAGE_SELF, &usage) == 0 && usage.ru_maxrss > 0 &&
+        static_cast<std::uint64_t>(usage.ru_maxrss) <= unbounded / max_rss_unit) {
+        peak = static_cast<std::uint64_t>(usage.ru_maxrss) * max_rss_unit;
+    }
+    return room_within(posix_limits(), {peak, peak, peak});
+}
+
+std::optional<std::uint64_t> shared_memory_room()
+{
+    return std::nullopt;
+}
+#endif
+
+MemoryRoom room_within(const MemoryLimits& limits, const ProcessMemory& taken)
+{
     using Limit = MemoryRoom::Limit;
-    MemoryRoom room{left(physical_memory(), status_bytes(status, "VmRSS")), Limit::machine};
+    MemoryRoom room{left(limits.machine, taken.resident), Limit::machine};
     const auto bound = [&room](std::uint64_t bytes, Limit limit) {
         if (bytes < room.bytes) {
             room = {bytes, limit};
         }
     };
-    bound(left(soft_limit(RLIMIT_AS), status_bytes(status, "VmSize")), Limit::address_space);
-    bound(left(soft_limit(RLIMIT_DATA), status_bytes(status, "VmData")), Limit::data);
-    bound(cgroup_memory_room(root).value_or(unbounded), Limit::control_group);
+    bound(left(limits.address_space, taken.mapped), Limit::address_space);
+    bound(left(limits.data, taken.data), Limit::data);
+    bound(limits.control_group, Limit::control_group);
     return room;
 }
 
-} // namespace detail
+MemoryLimits posix_limits()
+{
+    return {machine_memory(), soft_limit(RLIMIT_AS), soft_limit(RLIMIT_DATA), unbounded};
+}
+
+std::string read_to_end(const std::function<std::ptrdiff_t(std::span<char>)>& read)
+{
+    std::string text;
+    std::array<char, 4096> buffer{};
+    for (std::ptrdiff_t n = 0; (n = read(buffer)) > 0;) {
+        text.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+std::string text_of(const std::filesystem::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    std::string text = read_to_end([fd](std::span<char> buffer) { return ::read(fd, buffer.data(), buffer.size()); });
+    ::close(fd);
+    return text;
+}
+
+} // namespace wheel::detail
+
+namespace wheel {
 
 MemoryRoom memory_room()
 {
-    return detail::memory_room("/");
+    return detail::system_memory_room();
 }
 
 std::size_t usable_memory()

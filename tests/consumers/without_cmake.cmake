@@ -1,4 +1,4 @@
-# Builds SOURCE with the README's command line for a build without CMake,
+# Builds SOURCE with the command line of doc/library.md for a build without CMake,
 #   g++ -std=c++20 -I<repo> -I<build>/include prog.cpp <build>/wheel/libwheel.a -lgmpxx -lgmp
 # (this build's compiler, flags and library file in place of g++ and libwheel.a), then runs it.
 separate_arguments(flags UNIX_COMMAND "${CXX_FLAGS}")

@@ -1,5 +1,5 @@
 # The test dotnet_package: the packed Wheelgen.Tools checked by check_package.cmake. Included by
-# tests/dotnet and, in a build without the tests (the package preset), by dotnet/.
+# tests/dotnet and, in a build without the tests (the package preset), by the top-level project.
 # What the shipped binaries load is checked only where they are linked as for a release: the
 # fully static sub-build's always; this build's own (packed where it is not Linux, or is itself
 # fully static) not in a sanitizer or debug build, which loads its runtimes besides.
@@ -19,8 +19,9 @@ add_test(NAME dotnet_package
     -D CHECK_LIBRARIES=${release_like}
     -D PACKAGE=${WHEEL_NUGET_PACKAGE}
     -D VERSION=${PROJECT_VERSION}
+    -D GMP_VERSION=${PC_GMPXX_VERSION}
     -D RIDS=${rids}
-    -D EXPECTED_TABLE=${PROJECT_SOURCE_DIR}/.ci/expected-table
+    -D EXPECTED_TABLE=${PROJECT_SOURCE_DIR}/tests/expected_table.sh
     -D QEMU_AARCH64=${WHEEL_PACKAGE_QEMU_AARCH64}
     -D WINE=${WHEEL_PACKAGE_WINE}
     -D WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/package-check

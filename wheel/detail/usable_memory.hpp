@@ -7,23 +7,61 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "wheel/usable_memory.hpp"
 
-// The seams of memory_room() on Linux that the tests drive with prepared trees of /proc and /sys
-// files and with fake readers. Not installed: nothing outside this repository calls them.
+// The seams of memory_room() on POSIX systems, which the tests drive with known figures, with
+// prepared trees of /proc and /sys files and with fake readers. Not installed: nothing outside
+// this repository calls them.
+//
+// Which system takes which file (wheel/CMakeLists.txt chooses):
+// - usable_memory_posix.cpp, on every POSIX system: the machine's memory (sysconf, or sysctl
+//   hw.memsize on macOS), the soft limits RLIMIT_AS and RLIMIT_DATA, and the combination of
+//   the limits with what the process takes (room_within). Alone, as on macOS and the BSDs, it
+//   takes the process's peak resident size (getrusage) for all it takes.
+// - usable_memory_linux.cpp, on Linux beside it (not with WHEEL_PORTABLE_POSIX): what the
+//   process takes from /proc/self/status, and the control groups' limits from
+//   /proc/self/cgroup, /proc/self/mountinfo and the cgroup files.
+// - usable_memory_windows.cpp, on Windows, in place of both; of this header it defines only
+//   shared_memory_room().
 
 namespace wheel::detail {
 
-/// Returns the least room that the memory limits of this process's control groups leave, from
-/// its cgroup up to the root: each limit less what its group uses, its inactive file cache not
-/// counted, as the kernel reclaims that before it refuses memory. Nothing where no limit is set
-/// or none can be read. Reads proc/self/cgroup, proc/self/mountinfo and the mounted cgroup
-/// files below `root`, which is "/" on a running system.
-std::optional<std::uint64_t> cgroup_memory_room(const std::filesystem::path& root);
+/// The bytes that the process already takes, as each limit counts them: resident pages (the
+/// machine's memory and a control group count these), the address space mapped (RLIMIT_AS) and
+/// the writable private memory mapped (RLIMIT_DATA).
+struct ProcessMemory {
+    std::uint64_t resident = 0;
+    std::uint64_t mapped = 0;
+    std::uint64_t data = 0;
+};
 
-/// Returns memory_room() with the control groups read below `root`.
-MemoryRoom memory_room(const std::filesystem::path& root);
+/// The limits that the room is the least of, in bytes, each the largest uint64 where it is
+/// unbounded or unknown; the control group's is already less what the group uses.
+struct MemoryLimits {
+    std::uint64_t machine;
+    std::uint64_t address_space;
+    std::uint64_t data;
+    std::uint64_t control_group;
+};
+
+/// Returns the room that `limits` leave a process that takes `taken`: the least of the machine
+/// less the resident size, RLIMIT_AS less the address space, RLIMIT_DATA less the data and the
+/// control group's room, bound by the first of these that is least.
+MemoryRoom room_within(const MemoryLimits& limits, const ProcessMemory& taken);
+
+/// Returns the limits that POSIX tells: the machine's memory and the soft RLIMIT_AS and
+/// RLIMIT_DATA; no control group.
+MemoryLimits posix_limits();
+
+/// Returns the room of this process from what this system's files tell (memory_room()).
+MemoryRoom system_memory_room();
+
+/// Returns the room that the memory limits this process shares with others leave now, read
+/// again on each call: a control group's (Linux); nothing where no such limit binds, and on
+/// systems without one (macOS, the BSDs; Windows refuses a commit past a job's limit itself).
+std::optional<std::uint64_t> shared_memory_room();
 
 /// Returns everything that `read` hands over until it returns 0 (the end) or less (an error):
 /// /proc hands over whole lines, so a read comes back short whenever the next line does not
@@ -34,5 +72,21 @@ std::string read_to_end(const std::function<std::ptrdiff_t(std::span<char>)>& re
 /// not a stream: in a sandbox each system call into /proc or /sys costs microseconds, and a
 /// stream makes more.
 std::string text_of(const std::filesystem::path& file);
+
+// Linux's own, in usable_memory_linux.cpp.
+
+/// Returns what the process takes from the text of /proc/self/status: VmRSS, VmSize and VmData,
+/// which the kernel writes in units of 1024 bytes ("kB"); 0 for a figure that cannot be read.
+ProcessMemory process_memory_in_status(std::string_view status);
+
+/// Returns the least room that the memory limits of this process's control groups leave, from
+/// its cgroup up to the root: each limit less what its group uses, its clean file cache not
+/// counted, as the kernel reclaims that before it refuses memory. Nothing where no limit is set
+/// or none can be read. Reads proc/self/cgroup, proc/self/mountinfo and the mounted cgroup
+/// files below `root`, which is "/" on a running system.
+std::optional<std::uint64_t> cgroup_memory_room(const std::filesystem::path& root);
+
+/// Returns memory_room() with /proc/self/status and the control groups read below `root`.
+MemoryRoom memory_room(const std::filesystem::path& root);
 
 } // namespace wheel::detail

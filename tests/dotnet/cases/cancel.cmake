@@ -3,9 +3,6 @@
 # The build must end within 5 s without a WHEELGEN error, the child killed with the script.
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
-if(NOT EXISTS "${DOTNET}")
-  return()
-endif()
 find_program(BASH bash)
 if(NOT BASH)
   message(FATAL_ERROR "bash is needed to run a build in the background")

@@ -5,9 +5,6 @@
 # temporaries of killed builds.
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
-if(NOT EXISTS "${DOTNET}")
-  return()
-endif()
 execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(no_trace "MSB4018|MSB4181|   at |Exception")
 

@@ -2,9 +2,6 @@
 # it compiled.
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
-if(NOT EXISTS "${DOTNET}")
-  return()
-endif()
 
 # The example's library holds the table and its accessors; the program only references it.
 set(app "${root}/csharp-sieve-library")
@@ -37,6 +34,49 @@ endif()
 if(program_before STREQUAL program_after)
   fail("an edit of the program did not compile the program again")
 endif()
+
+# The sieve goes one segment of 2^21 numbers after another: 10^7 crosses four segment edges, and a
+# limit past 2^31 (the one-bit-per-number sieve's end) must count on. Release, where the JIT
+# optimises: the Debug sieve takes several times as long. The expected counts: pi(10^7) = 664579
+# and pi(2^31) = 105097565 from the tables of pi, and the primes from 2^31 to 2^31 + 11 by trial
+# division here.
+set(above 2147483648)
+set(limit 2147483659)
+set(primes_above 0)
+set(n ${above})
+while(n LESS_EQUAL limit)
+  set(prime TRUE)
+  math(EXPR even "${n} % 2")
+  if(even EQUAL 0)
+    set(prime FALSE)
+  endif()
+  set(d 3)
+  while(prime AND d LESS_EQUAL 46341)
+    math(EXPR rest "${n} % ${d}")
+    if(rest EQUAL 0)
+      set(prime FALSE)
+    endif()
+    math(EXPR d "${d} + 2")
+  endwhile()
+  if(prime)
+    math(EXPR primes_above "${primes_above} + 1")
+  endif()
+  math(EXPR n "${n} + 1")
+endwhile()
+math(EXPR expected_above "105097565 + ${primes_above}")
+build("${app}/App" ${count_arg} -c Release)
+if(NOT STATUS EQUAL 0)
+  fail("the library layout's Release build failed (${STATUS}):\n${OUT}")
+endif()
+foreach(case "10000000 664579" "${limit} ${expected_above}")
+  separate_arguments(case)
+  list(GET case 0 n)
+  list(GET case 1 pi)
+  execute_process(COMMAND "${DOTNET}" "${app}/App/bin/Release/net10.0/csharp-sieve.dll" ${n} OUTPUT_VARIABLE printed RESULT_VARIABLE result)
+  if(NOT printed STREQUAL "pi(${n}) = ${pi}\n")
+    fail("the library layout's program printed \"${printed}\" (${result}), not pi(${n}) = ${pi}")
+  endif()
+endforeach()
 
 # The library as shipped (count 8) builds with warnings as errors: it is the layout that the note
 # on a large table recommends, and it silences the note. The compiler is skipped to save its half minute.

@@ -3,9 +3,6 @@
 # the build must make of it. Then an executable that floods its standard error.
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
-if(NOT EXISTS "${DOTNET}")
-  return()
-endif()
 
 set(dir "${root}/tables")
 write_project("${dir}" PROPERTIES "<WheelgenCount>3</WheelgenCount>")

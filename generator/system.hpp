@@ -2,12 +2,11 @@
 
 #include <cstddef>
 #include <functional>
-#include <string_view>
 
 namespace wheelgen {
 
-// The system's own calls of the write path, in posix.cpp or windows.cpp (chosen by the build).
-// They follow the POSIX conventions on both: -1 and errno on failure.
+// The system's own calls of the write path, in system_posix.cpp or system_windows.cpp (chosen by
+// the build). They follow the POSIX conventions on both: -1 and errno on failure.
 namespace system_calls {
 
 /// Writes up to size bytes of data to fd; returns the bytes written.
@@ -23,24 +22,15 @@ int close(int fd);
 
 /// The system calls of the write path, the system's own by default. Tests put fakes in their
 /// place to make a call fail, stop short or be interrupted, which a machine rarely does on demand.
-struct Posix {
+struct SystemCalls {
     std::function<std::ptrdiff_t(int, const void*, std::size_t)> write = system_calls::write;
     std::function<int(int)> wait_writable = system_calls::wait_writable;
     std::function<int(int)> close = system_calls::close;
 };
 
-/// Writes all of `text` to fd, going on after a short write or an interrupted call, and waiting
-/// while a non-blocking fd is full. Returns 0, or the errno of the call that failed.
-/// Allocates nothing.
-int write_all(int fd, std::string_view text, const Posix& posix = {});
-
 /// Sets up standard output and standard error before the first write, so that a failed write
 /// comes back as an error (no SIGPIPE or SIGXFSZ ends the process) and every byte goes out
 /// unchanged (no line-feed translation).
 void prepare_standard_streams();
-
-/// Returns the suffix that the system's executables carry and a program name leaves out:
-/// ".exe" on Windows, none on POSIX.
-std::string_view executable_suffix();
 
 } // namespace wheelgen

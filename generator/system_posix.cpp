@@ -1,4 +1,4 @@
-#include "generator/posix.hpp"
+#include "generator/system.hpp"
 
 #include <poll.h>
 #include <unistd.h>
@@ -29,11 +29,6 @@ void prepare_standard_streams()
     // which the failure report then names.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
-}
-
-std::string_view executable_suffix()
-{
-    return {};
 }
 
 } // namespace wheelgen

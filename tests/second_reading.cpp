@@ -1,4 +1,4 @@
-#include "fuzz/second_reading.hpp"
+#include "second_reading.hpp"
 
 #include <gmpxx.h>
 

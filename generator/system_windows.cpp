@@ -1,4 +1,4 @@
-#include "generator/posix.hpp"
+#include "generator/system.hpp"
 
 #include <fcntl.h>
 #include <io.h>
@@ -75,11 +75,6 @@ void prepare_standard_streams()
     // has no SIGPIPE or SIGXFSZ: a failed write already comes back as an error.
     (void)::_setmode(_fileno(stdout), _O_BINARY);
     (void)::_setmode(_fileno(stderr), _O_BINARY);
-}
-
-std::string_view executable_suffix()
-{
-    return ".exe";
 }
 
 } // namespace wheelgen
