@@ -4,8 +4,8 @@
 # Times whole wheelgen runs for counts 7 to 9 (and 10 with --with-10), standard output to
 # /dev/null, for this tree's binary and, in the same run, for the binary of REV built in a
 # temporary worktree: wall time by hyperfine (medians over rounds that alternate the two
-# binaries), peak memory by /usr/bin/time -v. REV is the previous release, by default the last
-# release tag (v*) reachable from HEAD; with no such tag the script stops and asks for
+# binaries), peak memory by /usr/bin/time -v. REV is the previous release, by default the commit
+# of the newest release in CHANGELOG.md before HEAD; with none the script stops and asks for
 # --previous. Writes the table into BENCHMARKS.md between its generator markers, with the
 # machine's core count, its load and the date.
 set -euo pipefail

@@ -7,8 +7,8 @@
 # process exits (bench/peak_memory.cpp, built here); the median wall time (hyperfine); and the
 # smallest `ulimit -v` and `ulimit -d` under which the run succeeds, found by bisection to 16 KB,
 # with what the run does 16 KB below it: "refused" (the memory bound's one line, at once) or the
-# failure it ends in instead. REV is, as in bench/run_benchmarks.sh, the last release tag (v*)
-# by default. Writes the table into BENCHMARKS.md between its memory markers.
+# failure it ends in instead. REV is, as in bench/run_benchmarks.sh, the previous release's
+# commit from CHANGELOG.md by default. Writes the table into BENCHMARKS.md between its memory markers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/write_figures.sh

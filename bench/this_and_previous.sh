@@ -2,7 +2,8 @@
 #
 # read_bench_options "$@" reads [--with-10] [--previous REV] into counts (7 8 9, and 10),
 # options (as given, for the table's caption), previous, previous_commit and previous_name. REV is
-# by default the last release tag (v*) reachable from HEAD; with no such tag it stops and asks.
+# by default the commit of the previous release, the newest in CHANGELOG.md before HEAD; with none
+# it stops and asks.
 read_bench_options() {
   counts=(7 8 9)
   previous=""
@@ -19,15 +20,41 @@ read_bench_options() {
     esac
     shift
   done
+  local release=""
   if [ -z "$previous" ]; then
-    if ! previous=$(git describe --tags --abbrev=0 --match 'v*' 2>/dev/null); then
-      echo "$0: no release tag (v*) before HEAD; name the commit to compare with: --previous REV" >&2
+    release=$(previous_release)
+    if [ -z "$release" ]; then
+      echo "$0: CHANGELOG.md names no release before HEAD; name the commit to compare with: --previous REV" >&2
       exit 2
     fi
+    previous=${release#* }
   fi
   previous_commit=$(git rev-parse --short --verify "$previous^{commit}")
   previous_name=$previous
-  [ "$previous" = "$previous_commit" ] || previous_name="$previous (commit $previous_commit)"
+  if [ -n "$release" ]; then
+    previous_name="release ${release%% *} (commit $previous_commit)"
+  elif [ "$previous" != "$previous_commit" ]; then
+    previous_name="$previous (commit $previous_commit)"
+  fi
+}
+
+# previous_release prints "VERSION COMMIT" of the newest release in CHANGELOG.md (newest first)
+# whose "Cut from:" commit is an ancestor of HEAD other than HEAD itself, or nothing. A release
+# whose commit is not written yet (the one being cut) is passed over.
+previous_release() {
+  local line version="" commit head
+  head=$(git rev-parse HEAD)
+  while IFS= read -r line; do
+    if [[ $line =~ ^##\ ([0-9][^ ]*) ]]; then
+      version=${BASH_REMATCH[1]}
+    elif [[ $line =~ ^Cut\ from:.*(^|[^0-9a-f])([0-9a-f]{40})([^0-9a-f]|$) ]]; then
+      commit=${BASH_REMATCH[2]}
+      if [ "$commit" != "$head" ] && git merge-base --is-ancestor "$commit" HEAD 2>/dev/null; then
+        echo "$version $commit"
+        return
+      fi
+    fi
+  done <CHANGELOG.md
 }
 
 bench_usage() {

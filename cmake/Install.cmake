@@ -92,10 +92,14 @@ install(CODE "
   include([[${PROJECT_SOURCE_DIR}/cmake/WritePkgConfig.cmake]])
 " COMPONENT development)
 
-# The copyright file, where Debian keeps one for each package (the two packages' names).
-install(FILES ${PROJECT_SOURCE_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/wheelgen
-        COMPONENT runtime)
-install(FILES ${PROJECT_SOURCE_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/libwheel-dev
+# The documentation folder of each Debian package (the two packages' names): the copyright file,
+# the notices of what the binaries carry from other projects, the README and the changelog; the
+# library's guides in doc/ go with the library.
+set(WHEEL_PACKAGE_DOCS ${PROJECT_SOURCE_DIR}/doc/copyright ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.md
+                       ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+file(GLOB WHEEL_LIBRARY_GUIDES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/*.md)
+install(FILES ${WHEEL_PACKAGE_DOCS} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/wheelgen COMPONENT runtime)
+install(FILES ${WHEEL_PACKAGE_DOCS} ${WHEEL_LIBRARY_GUIDES} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/libwheel-dev
         COMPONENT development)
 
 if(NOT WHEEL_BUILD_GENERATOR)

@@ -1,6 +1,5 @@
 #include "generator/failure_report.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <new>
@@ -62,24 +61,14 @@ class Line {
     std::size_t used_ = 0;
 };
 
-char to_lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 } // namespace
 
-std::string_view program_name(std::string_view start_name, std::string_view suffix)
+std::string_view program_name(std::string_view start_name)
 {
     std::string_view name = start_name;
     const std::size_t separator = name.find_last_of("/\\");
     if (separator != std::string_view::npos && separator != 0) {
         name.remove_prefix(separator + 1);
-    }
-    // Windows matches file names in any case: WHEELGEN.EXE is the same program.
-    if (name.size() > suffix.size() && !suffix.empty() &&
-        std::ranges::equal(name.substr(name.size() - suffix.size()), suffix, {}, to_lower, to_lower)) {
-        name.remove_suffix(suffix.size());
     }
     return name;
 }

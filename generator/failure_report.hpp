@@ -10,10 +10,10 @@
 namespace wheelgen {
 
 /// Returns the start name without its directory part: everything through the last slash or
-/// backslash removed, a separator in the very first position not counting; and without
-/// `suffix` (the system's executable suffix, ".exe" on Windows) in any case of letters, unless
-/// nothing would be left.
-std::string_view program_name(std::string_view start_name, std::string_view suffix = executable_suffix());
+/// backslash removed, a separator in the very first position not counting. An extension stays,
+/// on every system: `C:\tools\WheelGen.EXE` is `WheelGen.EXE`, a start name of `wheelgen`
+/// (as a shell gives it) is `wheelgen`.
+std::string_view program_name(std::string_view start_name);
 
 /// Returns the one-line text that reports `failure`: "out of memory" for std::bad_alloc, whose
 /// what() names no reason a user could act on, and what() for every other failure.

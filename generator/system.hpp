@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <string_view>
 
 namespace wheelgen {
 
@@ -33,9 +32,5 @@ struct SystemCalls {
 /// comes back as an error (no SIGPIPE or SIGXFSZ ends the process) and every byte goes out
 /// unchanged (no line-feed translation).
 void prepare_standard_streams();
-
-/// Returns the suffix that the system's executables carry and a program name leaves out:
-/// ".exe" on Windows, none on POSIX.
-std::string_view executable_suffix();
 
 } // namespace wheelgen

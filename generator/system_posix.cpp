@@ -31,9 +31,4 @@ void prepare_standard_streams()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-std::string_view executable_suffix()
-{
-    return {};
-}
-
 } // namespace wheelgen

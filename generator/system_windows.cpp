@@ -77,9 +77,4 @@ void prepare_standard_streams()
     (void)::_setmode(_fileno(stderr), _O_BINARY);
 }
 
-std::string_view executable_suffix()
-{
-    return ".exe";
-}
-
 } // namespace wheelgen

@@ -61,6 +61,11 @@ std::size_t block_mapping_bytes(std::size_t bytes)
     return (length + unit - 1) / unit * unit;
 }
 
+void make_resident(std::span<std::uint8_t> bytes)
+{
+    detail::populate_pages(bytes.data(), bytes.size());
+}
+
 std::shared_ptr<std::uint8_t[]> allocate_block(std::size_t bytes, Residence residence)
 {
     const std::size_t length = block_mapping_bytes(bytes);
@@ -77,7 +82,7 @@ std::shared_ptr<std::uint8_t[]> allocate_block(std::size_t bytes, Residence resi
         detail::prefer_huge_pages(memory, length);
     }
     if (residence == Residence::at_once) {
-        detail::make_resident(memory, length);
+        make_resident({memory, length});
     }
     // Should the control block's allocation fail, shared_ptr unmaps the block before throwing.
     return {memory, [length](std::uint8_t* p) { ::munmap(p, length); }};

@@ -16,7 +16,7 @@ void prefer_huge_pages(std::uint8_t* memory, std::size_t length)
     (void)::madvise(memory, length, MADV_HUGEPAGE);
 }
 
-void make_resident(std::uint8_t* memory, std::size_t length)
+void populate_pages(std::uint8_t* memory, std::size_t length)
 {
 #ifdef MADV_POPULATE_WRITE
     // Linux 5.14 on; where it is missing, the pages come as they are written.

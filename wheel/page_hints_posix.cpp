@@ -12,6 +12,6 @@ std::size_t huge_page_bytes()
 
 void prefer_huge_pages(std::uint8_t* /*memory*/, std::size_t /*length*/) {}
 
-void make_resident(std::uint8_t* /*memory*/, std::size_t /*length*/) {}
+void populate_pages(std::uint8_t* /*memory*/, std::size_t /*length*/) {}
 
 } // namespace wheel::detail

@@ -106,6 +106,56 @@ void add(Int& x, std::uint64_t a)
     }
 }
 
+// The bytes of the two tables for a cycle of `length` gaps summing to `period_sum`, exactly.
+Int tables_bytes(const Int& period_sum, std::size_t length)
+{
+    return period_sum * int_from(entry_width(length - 1)) + int_from(length) * int_from(sizeof(std::uint64_t));
+}
+
+[[noreturn]] void refuse_beyond_limit(const Int& period_sum, const Int& bytes, std::size_t memory_limit)
+{
+    throw Error("a precomputed wheel of period sum " + period_sum.get_str() + " needs " + bytes.get_str() +
+                " bytes, more than the limit of " + std::to_string(memory_limit) + " bytes");
+}
+
+// Refuses tables for a cycle of `length` gaps (at least one) summing to `period_sum` beyond
+// the limit.
+void require_within_limit(const Int& period_sum, std::size_t length, std::size_t memory_limit)
+{
+    const Int bytes = tables_bytes(period_sum, length);
+    if (const std::optional<std::uint64_t> needed = to_uint64(bytes); !needed || *needed > memory_limit) {
+        refuse_beyond_limit(period_sum, bytes, memory_limit);
+    }
+}
+
+// A wheel whose tables fit the limit, told from the sum and length it already measured, so
+// that a refusal copies and sums nothing (count 10's cycle is 1 GB of gaps).
+const PrimeWheel& within_limit(const PrimeWheel& wheel, std::size_t memory_limit)
+{
+    if (!wheel.period.empty()) { // else refused as empty by the build
+        require_within_limit(wheel.period_sum, wheel.period.size(), memory_limit);
+    }
+    return wheel;
+}
+
+// A cycle of one-byte gaps whose tables fit the limit, summed where it lies, so that a refusal
+// copies nothing.
+const Slice<std::uint8_t>& within_limit(const Slice<std::uint8_t>& cycle, std::size_t memory_limit)
+{
+    if (!cycle.empty()) {
+        Int sum;
+        cycle.for_each_run([&sum](std::span<const std::uint8_t> run) {
+            std::uint64_t part = 0; // a run is one chunk at most
+            for (const std::uint8_t gap : run) {
+                part += gap;
+            }
+            sum += int_from(part);
+        });
+        require_within_limit(sum, cycle.size(), memory_limit);
+    }
+    return cycle;
+}
+
 } // namespace
 
 PrecomputedWheel::PrecomputedWheel(const Slice<Int>& cycle, Int first_number, std::size_t memory_limit)
@@ -128,12 +178,13 @@ PrecomputedWheel::PrecomputedWheel(std::span<const std::uint8_t> cycle, Int firs
 }
 
 PrecomputedWheel::PrecomputedWheel(const Slice<std::uint8_t>& cycle, Int first_number, std::size_t memory_limit)
-    : PrecomputedWheel(std::span<const std::uint8_t>(cycle.to_vector()), std::move(first_number), memory_limit)
+    : PrecomputedWheel(std::span<const std::uint8_t>(within_limit(cycle, memory_limit).to_vector()),
+                       std::move(first_number), memory_limit)
 {
 }
 
 PrecomputedWheel::PrecomputedWheel(const PrimeWheel& wheel, std::size_t memory_limit)
-    : PrecomputedWheel(wheel.period, wheel.first_number, memory_limit)
+    : PrecomputedWheel(within_limit(wheel, memory_limit).period, wheel.first_number, memory_limit)
 {
 }
 
@@ -156,11 +207,10 @@ template <class Gap> void PrecomputedWheel::build(std::span<const Gap> cycle, st
     t.length = int_from(cycle.size());
     // Checked before anything is allocated, in exact arithmetic, so a huge sum cannot wrap.
     const std::size_t width = entry_width(cycle.size() - 1);
-    const Int bytes = t.period_sum * int_from(width) + t.length * int_from(sizeof(std::uint64_t));
+    const Int bytes = tables_bytes(t.period_sum, cycle.size());
     const std::optional<std::uint64_t> needed = to_uint64(bytes);
     if (!needed || *needed > memory_limit) {
-        throw Error("a precomputed wheel of period sum " + t.period_sum.get_str() + " needs " + bytes.get_str() +
-                    " bytes, more than the limit of " + std::to_string(memory_limit) + " bytes");
+        refuse_beyond_limit(t.period_sum, bytes, memory_limit);
     }
     // Every prefix sum is below the period sum, which fits 64 bits since the bytes do.
     t.sum = *to_uint64(t.period_sum);
@@ -222,10 +272,11 @@ void PrecomputedWheel::require_tables() const
     }
 }
 
-void PrecomputedWheel::throw_not_fitting(const char* what, const Int& argument, const Int& result, bool is_signed)
+void PrecomputedWheel::throw_not_fitting(const char* what, const Int& argument, const Int& result, bool is_signed,
+                                         std::size_t bits)
 {
     throw Error(std::string(what) + " " + argument.get_str() + " is " + result.get_str() + ", which does not fit " +
-                (is_signed ? "a signed" : "an unsigned") + " 64-bit integer");
+                (is_signed ? "a signed " : "an unsigned ") + std::to_string(bits) + "-bit integer");
 }
 
 Int PrecomputedWheel::find_num_by_idx(const Int& index) const

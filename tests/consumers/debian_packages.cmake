@@ -38,6 +38,8 @@ check_package(libwheel-dev "Package: libwheel-dev\nVersion: ${version}\nDepends:
               usr/lib/[^\n]*cmake/wheel/wheelConfig\\.cmake usr/lib/[^\n]*pkgconfig/wheel\\.pc
               usr/share/doc/libwheel-dev/copyright)
 
+include(${CMAKE_CURRENT_LIST_DIR}/check_deb_notices.cmake) # the documentation, the copyright, the notices
+
 # The packaged wheel.pc must name the packaging prefix, not the stage cpack installed into.
 file(GLOB dev "${OUT}/libwheel-dev_${VERSION}_*.deb")
 execute_process(COMMAND "${DPKG_DEB}" --fsys-tarfile "${dev}" OUTPUT_FILE "${OUT}/dev.tar")

@@ -150,6 +150,7 @@ foreach(rid IN LISTS RIDS)
   endif()
 endforeach()
 
+include(${CMAKE_CURRENT_LIST_DIR}/check_notices.cmake) # the licence, the notices, the release notes
 if(failures)
   message(FATAL_ERROR "Wheelgen.Tools ${VERSION} is not as it should be:${failures}")
 endif()

@@ -1,14 +1,17 @@
 # Runs wheelgen.exe under wine beside the build machine's own wheelgen, built from the same
 # sources, and requires the same bytes from both:
-#   cmake -D WINE=wine -D EXE=wheelgen.exe -D NATIVE=wheelgen -D CHECK=tables|failures|count10 -P check_wheelgen_exe.cmake
+#   cmake -D WINE=wine -D EXE=wheelgen.exe -D NATIVE=wheelgen -D CHECK=tables|failures|count10
+#         -D START_AS=start_as.exe -P check_wheelgen_exe.cmake
 # tables    counts 1 to 9: the same table text, status 0, nothing on standard error
 # failures  no argument, an unreadable argument, 0, a count too large, a closed pipe, a full
-#           disk: one line naming the program wheelgen, status 1, the same line as natively
+#           disk: one line, status 1, the same line as natively but for the program name, which
+#           keeps the start name's extension (wheelgen.exe started by its path); and the names
+#           it is started under by START_AS, with and without the extension
 # count10   count 10, whose period sum 6469693230 needs more than 32 bits (2.3 GB of text,
 #           compared by hash; 1.1 GB of memory)
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../require_inputs.cmake)
-require_inputs(WINE EXE NATIVE CHECK)
+require_inputs(WINE EXE NATIVE CHECK START_AS)
 set(ENV{WINEDEBUG} -all) # wine's own notes would land on the standard error under test
 
 set(failures 0)
@@ -56,18 +59,20 @@ function(run_failing prefix program how)
   set(${prefix}_status "${status}" PARENT_SCOPE)
 endfunction()
 
-# `line` is the expected report as a regular expression; native and wine must match it and
-# each other (digits aside where `digits_may_differ`: the memory each sees may differ).
-function(compare_failure name how line digits_may_differ)
+# `text` is the expected report after the program name and ": ", as a regular expression; wine
+# (started by the path of wheelgen.exe) and native must match it and each other (digits aside
+# where `digits_may_differ`: the memory each sees may differ).
+function(compare_failure name how text digits_may_differ)
   run_failing(wine "${WINE};${EXE}" ${how} ${ARGN})
   run_failing(native ${NATIVE} ${how} ${ARGN})
-  set(wine_line "${wine_err}")
-  set(native_line "${native_err}")
+  string(REGEX REPLACE "^wheelgen\\.exe: " "" wine_line "${wine_err}")
+  string(REGEX REPLACE "^wheelgen: " "" native_line "${native_err}")
   if(digits_may_differ)
     string(REGEX REPLACE "[0-9]+" "N" wine_line "${wine_line}")
     string(REGEX REPLACE "[0-9]+" "N" native_line "${native_line}")
   endif()
-  if(NOT wine_err MATCHES "^${line}\n$" OR NOT native_err MATCHES "^${line}\n$" OR NOT wine_line STREQUAL native_line)
+  if(NOT wine_err MATCHES "^wheelgen\\.exe: ${text}\n$" OR NOT native_err MATCHES "^wheelgen: ${text}\n$" OR
+     NOT wine_line STREQUAL native_line)
     fail("${name}: wine wrote '${wine_err}', natively '${native_err}'")
   endif()
   if(NOT wine_status EQUAL 1 OR NOT wine_out STREQUAL "")
@@ -83,14 +88,31 @@ if(CHECK STREQUAL "tables")
 elseif(CHECK STREQUAL "count10")
   compare_tables(10)
 elseif(CHECK STREQUAL "failures")
-  compare_failure("no argument" ARGS "wheelgen: the argument list is empty; expected the count of base primes" OFF)
-  compare_failure("unreadable" ARGS "wheelgen: the argument is not a readable number: \"x\"" OFF x)
-  compare_failure("zero" ARGS "wheelgen: the count of base primes must be at least 1, not 0" OFF 0)
+  compare_failure("no argument" ARGS "the argument list is empty; expected the count of base primes" OFF)
+  compare_failure("unreadable" ARGS "the argument is not a readable number: \"x\"" OFF x)
+  compare_failure("zero" ARGS "the count of base primes must be at least 1, not 0" OFF 0)
   compare_failure("too large" ARGS
-    "wheelgen: the count of base primes 40 is too large: its gap cycle has more than [0-9]+ gaps, which need more memory than this machine has"
+    "the count of base primes 40 is too large: its gap cycle has more than [0-9]+ gaps, which need more memory than this machine has"
     ON 40)
-  compare_failure("closed pipe" PIPE "wheelgen: cannot write the output: Broken pipe" OFF 9)
-  compare_failure("full disk" FULL "wheelgen: cannot write the output: No space left on device" OFF 7)
+  compare_failure("closed pipe" PIPE "cannot write the output: Broken pipe" OFF 9)
+  compare_failure("full disk" FULL "cannot write the output: No space left on device" OFF 7)
+  # Started under a name of the caller's choice (start_as.exe), as a shell or a build names it:
+  # the report names it as given, folder left out, extension and case kept.
+  foreach(case IN ITEMS "wheelgen|wheelgen" "WheelGen.EXE|WheelGen.EXE" "wheelgen.exe|wheelgen.exe"
+                        "C:\\tools\\WHEELGEN|WHEELGEN" "C:\\tools\\gen.exe|gen.exe")
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case 0 start_name)
+    list(GET case 1 name)
+    # Files, not pipes: the first process that starts another one also starts wine's services,
+    # which hold on to its standard streams for seconds after it ends.
+    set(err_file "${CMAKE_CURRENT_BINARY_DIR}/wine-start-name.err")
+    execute_process(COMMAND ${WINE} ${START_AS} ${EXE} ${start_name} x
+                    INPUT_FILE /dev/null OUTPUT_FILE "${err_file}.out" ERROR_FILE "${err_file}" RESULT_VARIABLE status)
+    file(READ "${err_file}" err)
+    if(NOT err STREQUAL "${name}: the argument is not a readable number: \"x\"\n" OR NOT status EQUAL 1)
+      fail("started as ${start_name}: status ${status}, '${err}' ('${name}: ...' expected)")
+    endif()
+  endforeach()
 else()
   message(FATAL_ERROR "unknown CHECK ${CHECK}")
 endif()

@@ -21,6 +21,6 @@ void prefer_huge_pages(std::uint8_t* memory, std::size_t length);
 
 /// Makes the pages of `length` bytes from `memory` resident now rather than on first write,
 /// where the system can; otherwise leaves them to come as they are written.
-void make_resident(std::uint8_t* memory, std::size_t length);
+void populate_pages(std::uint8_t* memory, std::size_t length);
 
 } // namespace wheel::detail

@@ -2,9 +2,6 @@
 # it compiled.
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
-if(NOT EXISTS "${DOTNET}")
-  return()
-endif()
 
 # The example's library holds the table and its accessors; the program only references it.
 set(app "${root}/csharp-sieve-library")
@@ -80,5 +77,10 @@ foreach(case "10000000 664579" "${limit} ${expected_above}")
     fail("the library layout's program printed \"${printed}\" (${result}), not pi(${n}) = ${pi}")
   endif()
 endforeach()
+
+# The library as shipped (count 8) builds with warnings as errors: it is the layout that the note
+# on a large table recommends, and it silences the note. The compiler is skipped to save its half minute.
+build("${app}/Table" -warnaserror -p:SkipCompilerExecution=true -p:CopyBuildOutputToOutputDirectory=false)
+expect("the table's library under -warnaserror" "${app}/Table" SUCCEEDS MATCHES "wheelgen 8 -> " NOT_MATCHES "WHEELGEN008")
 
 report_cases()

@@ -1,0 +1,26 @@
+# Writes the release notes of VERSION, its section of CHANGELOG (from its "## VERSION ..." line to
+# the next "## " heading, without the heading), to OUT; stops when the changelog has no section
+# for VERSION, so that no package goes out without one.
+#   cmake -DCHANGELOG=CHANGELOG.md -DVERSION=0.3.0 -DOUT=notes.txt -P cmake/ReleaseNotes.cmake
+foreach(input IN ITEMS CHANGELOG VERSION OUT)
+  if(NOT DEFINED ${input})
+    message(FATAL_ERROR "ReleaseNotes.cmake needs -D${input}=...")
+  endif()
+endforeach()
+file(READ "${CHANGELOG}" text)
+string(REPLACE "\r" "" text "${text}")
+string(REPLACE "." "\\." version "${VERSION}")
+string(REGEX MATCH "(^|\n)## ${version}[ \t][^\n]*\n" heading "${text}")
+if(NOT heading)
+  message(FATAL_ERROR "${CHANGELOG} has no section for ${VERSION} (a line \"## ${VERSION} ...\"): write it before packing")
+endif()
+string(FIND "${text}" "${heading}" start)
+string(LENGTH "${heading}" heading_length)
+math(EXPR start "${start} + ${heading_length}")
+string(SUBSTRING "${text}" ${start} -1 section)
+string(FIND "${section}" "\n## " end)
+if(NOT end EQUAL -1)
+  string(SUBSTRING "${section}" 0 ${end} section)
+endif()
+string(STRIP "${section}" section)
+file(WRITE "${OUT}" "${section}\n")
