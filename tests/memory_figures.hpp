@@ -10,3 +10,8 @@ inline constexpr bool bound_knows_mapped_bytes = WHEEL_TESTS_LINUX_MEMORY != 0;
 inline constexpr const char* mapped_bytes_unknown =
     "need the mapped and data sizes from /proc/self/status, which the portable POSIX files "
     "(WHEEL_PORTABLE_POSIX, as macOS builds them) do not read";
+
+/// True where the gap store's blocks take Linux's page hints (page_hints_linux.cpp): transparent
+/// huge pages, and pages made resident ahead of their first write. The portable file set maps
+/// whole small pages that come as they are written.
+inline constexpr bool linux_page_hints = WHEEL_TESTS_LINUX_MEMORY != 0;
