@@ -116,7 +116,7 @@ namespace Wheelgen.Tasks
         bool Generate()
         {
             string tool = CheckTool();
-            string folder = Path.GetDirectoryName(Path.GetFullPath(TableFile));
+            string folder = FolderOf(TableFile);
             Guarded(TableFile, "create the table's folder", () => Directory.CreateDirectory(folder));
             SweepStale(TableFile);
             SweepStale(GapsFile);
@@ -455,10 +455,17 @@ namespace Wheelgen.Tasks
                     return new ToolError("WHEELGEN010",
                         $"cannot {what} in {Path.GetDirectoryName(full)}: {above} is a file, not a folder. Set WheelgenOutputPath (or IntermediateOutputPath) to a folder, or move the file away.");
             }
-            string folder = Directory.Exists(full) ? full : Path.GetDirectoryName(full);
+            string folder = Directory.Exists(full) ? full : FolderOf(full);
             return new ToolError("WHEELGEN010",
                 $"cannot {what} in {folder} ({e.Message}): the folder is read-only for this user or immutable. "
                 + "Make it writable (chmod u+w, or chattr -i for an immutable one), or set WheelgenOutputPath to a writable folder.");
+        }
+
+        // The folder that holds path (the root for the root itself).
+        static string FolderOf(string path)
+        {
+            string full = Path.GetFullPath(path);
+            return Path.GetDirectoryName(full) ?? full;
         }
 
         // Removes the temporary files beside path that builds killed before they could do so left.
@@ -466,7 +473,7 @@ namespace Wheelgen.Tasks
         {
             try
             {
-                string folder = Path.GetDirectoryName(Path.GetFullPath(path));
+                string folder = FolderOf(path);
                 string name = Path.GetFileName(path);
                 var own = new Regex("^" + Regex.Escape(name) + @"\.[0-9a-f]{32}\.tmp$");
                 foreach (string file in Directory.EnumerateFiles(folder, name + ".*.tmp"))
