@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "generator/render_kernel.hpp"
+#include "wheel/detail/cpu_features.hpp"
 
 namespace wheelgen {
 
@@ -87,11 +88,9 @@ render_vbmi(std::span<const std::uint8_t> gaps, char* at)
 
 RenderKernel vector_render_kernel()
 {
-    if (__builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vl") &&
-        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("popcnt")) {
-        return render_vbmi;
-    }
-    return nullptr;
+    // The AVX-512 features of render_vbmi's target attribute (each implies AVX2 and AVX-512F).
+    using enum wheel::detail::CpuFeature;
+    return wheel::detail::cpu_has({avx512vbmi, avx512vl, avx512bw, popcnt}) ? render_vbmi : nullptr;
 }
 
 } // namespace wheelgen

@@ -89,24 +89,28 @@ TEST(CompactPath, TheLibraryCallGivesTheWheelOfTheFirstPrimes)
 
 TEST(CompactPath, ProgressIsHeardUpToTheGapsRead)
 {
-    double last_done = -1;
-    double last_total = 0;
-    std::size_t calls = 0;
-    const wheel::PrimeWheel w = wheel::prime_wheel(8, UINT64_MAX, [&](double done, double total) {
-        EXPECT_GT(done, last_done);
-        last_done = done;
-        last_total = total;
-        ++calls;
-    });
-    EXPECT_GT(calls, 1U);
-    // The search reads several turns, in whole windows, and expects to.
-    EXPECT_GE(last_done, 2.0 * static_cast<double>(w.period.size()));
-    EXPECT_GE(last_total, 2.0 * static_cast<double>(w.period.size()));
+    for (const int count : {3, 7, 8, 9}) {
+        double last_done = -1;
+        double last_total = 0;
+        std::size_t calls = 0;
+        const wheel::PrimeWheel w = wheel::prime_wheel(count, UINT64_MAX, [&](double done, double total) {
+            EXPECT_GT(done, last_done) << count;
+            EXPECT_LE(done, total) << count;
+            last_done = done;
+            last_total = total;
+            ++calls;
+        });
+        EXPECT_GE(calls, count >= 8 ? 2U : 1U) << count;
+        // The search reads five turns and expects to: the last call reports them all done.
+        EXPECT_EQ(last_total, 5.0 * cycle_length_of_count(count).get_d()) << count;
+        EXPECT_EQ(last_done, last_total) << count;
+        EXPECT_EQ(w.period.size(), cycle_length_of_count(count)) << count;
+    }
 }
 
 namespace {
 
-// The vector decoder where this CPU has one, and the table lookups every CPU runs.
+// The vector decode kernel where this CPU has one, and the table lookups every CPU runs.
 constexpr wheel::SieveDecoder decoders[] = {wheel::SieveDecoder::fastest, wheel::SieveDecoder::tables};
 
 } // namespace
@@ -186,11 +190,22 @@ TEST(CompactPath, LongGapsAcrossEmptySieveBytes)
                 ++i;
             }
         }
-        // Up to 251 the next candidate after 1 is 257: a gap of 256 has no byte to hold it.
-        const wheel::Seq<std::uint8_t> too_long =
-            wheel::sieved_gaps(primes_up_to(251), 1, std::uint64_t{1} << 63, {}, nullptr, decoder);
-        EXPECT_EQ(failure_text<wheel::Error>([&] { (void)too_long[0]; }), "a gap of the wheel exceeds 255")
-            << static_cast<int>(decoder);
+        // A gap of 256 or more has no byte to hold it, whether its candidate shares its sieve
+        // byte (30 numbers a byte) or stands alone in it.
+        const struct {
+            std::uint64_t last_prime;
+            const char* next; // the next candidate after 1, and the sieve byte it is in
+        } refused[] = {
+            {251, "257, in byte 8 with 263 and 269"},
+            {257, "263, in byte 8 with 269"},
+            {263, "269, alone in byte 8"},
+        };
+        for (const auto& r : refused) {
+            const wheel::Seq<std::uint8_t> too_long =
+                wheel::sieved_gaps(primes_up_to(r.last_prime), 1, std::uint64_t{1} << 63, {}, nullptr, decoder);
+            EXPECT_EQ(failure_text<wheel::Error>([&] { (void)too_long[0]; }), "a gap of the wheel exceeds 255")
+                << r.next << ", decoder " << static_cast<int>(decoder);
+        }
     }
 }
 
@@ -265,10 +280,29 @@ TEST(MemoryBound, RefusesAtOnceWhatCannotFit)
 {
     EXPECT_EQ(refusal(11, 24 * gib), "the count of base primes 11 is too large: its gap cycle has 30656102400 gaps, "
                                      "which need more memory than this machine has");
-    // The bound stops at the first prime that breaks it, long before 2^31 primes.
+    // The bound stops at the first cycle length past 2^64 (17 primes), long before 2^31 primes.
     EXPECT_EQ(refusal(2147483647, 24 * gib),
-              "the count of base primes 2147483647 is too large: its gap cycle has more than 30656102400 gaps, "
-              "which need more memory than this machine has");
+              "the count of base primes 2147483647 is too large: its gap cycle has more than "
+              "257227791764815872000 gaps, which need more memory than this machine has");
+    // However small the room, a cycle length that fits 64 bits is named exactly.
+    for (const std::uint64_t room : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{1000}, 20 * gib}) {
+        for (const std::int32_t count : {8, 12, 16}) {
+            if (count == 8 && room == 20 * gib) {
+                continue; // fits
+            }
+            EXPECT_EQ(refusal(count, room), "the count of base primes " + std::to_string(count) +
+                                                " is too large: its gap cycle has " +
+                                                cycle_length_of_count(count).get_str() +
+                                                " gaps, which need more memory than this machine has")
+                << room;
+        }
+        EXPECT_EQ(refusal(17, room), "the count of base primes 17 is too large: its gap cycle has "
+                                     "257227791764815872000 gaps, which need more memory than this machine has")
+            << room;
+        EXPECT_EQ(refusal(18, room), "the count of base primes 18 is too large: its gap cycle has more than "
+                                     "257227791764815872000 gaps, which need more memory than this machine has")
+            << room;
+    }
     // Too little room for even the gap store's first block refuses every count, and still names
     // its cycle length.
     EXPECT_EQ(refusal(3, 256 << 10),
@@ -293,6 +327,7 @@ TEST(MemoryBound, TheRefusalNamesTheLimitThatBinds)
         {Limit::data, "the data limit leaves"},
         {Limit::control_group, "the memory limit of its control group leaves"},
         {Limit::job_object, "the memory limit of its job object leaves"},
+        {Limit::given, "the given room of 20000000 bytes"},
     };
     for (const auto& l : limits) {
         EXPECT_EQ(refusal(9, 20'000'000, l.limit),
@@ -300,6 +335,13 @@ TEST(MemoryBound, TheRefusalNamesTheLimitThatBinds)
                               "more memory than ") +
                       l.words);
     }
+    // A plain byte count is the caller's own room, not the machine's.
+    EXPECT_EQ(failure_text<wheel::Error>([] { (void)wheel::prime_wheel(9, wheel::MemoryRoom(1'000'000)); }),
+              "the count of base primes 9 is too large: its gap cycle has 36495360 gaps, which need more memory "
+              "than the given room of 1000000 bytes");
+    EXPECT_EQ(failure_text<wheel::Error>([] { (void)wheel::prime_wheel(9, 1'000'000); }),
+              "the count of base primes 9 is too large: its gap cycle has 36495360 gaps, which need more memory "
+              "than the given room of 1000000 bytes");
 }
 
 // The turns after the first are held as references to its chunks, so from count 8 on, where a

@@ -9,16 +9,21 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <span>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "emulator.hpp"
 #include "failure_text.hpp"
 #include "sanitizer.hpp"
+#include "wheel/detail/block_memory.hpp"
 #include "wheel/detail/gap_sieve.hpp"
 #include "wheel/detail/gap_store.hpp"
+#include "wheel/detail/shared_room.hpp"
 #include "wheel/wheel.hpp"
 
 // The kernel's list of this process's mappings: Linux only (under wine it lists wine's own,
@@ -111,18 +116,30 @@ TEST(GapStore, HoldsTheTurnsOfAWheelOnce)
     // x is a candidate exactly when x + 9699690 is, so every later turn repeats the first.
     const std::vector<std::uint64_t> primes = {2, 3, 5, 7, 11, 13, 17, 19};
     constexpr std::size_t turn = 1658880;
-    auto store = std::make_shared<GapStore>();
-    // The limit, some 14 turns of numbers, ends a search that a faulty store would keep from
-    // ever finding the cycle.
-    const wheel::Seq<std::uint8_t> gaps = wheel::sieved_gaps(primes, 23, std::uint64_t{1} << 27, {}, store);
-    const wheel::Slice<std::uint8_t> period = wheel::get_period(gaps);
-    EXPECT_EQ(period.size(), turn);
-    EXPECT_GE(store->kept_chunks(), 5 * turn / chunk);
-    EXPECT_LE(store->distinct_chunks(), turn / chunk);
     // Shared chunks must still read as the gaps a plain count gives, in every turn.
     const std::vector<std::uint8_t> expected = trial_division_gaps(primes, 23, 5 * turn);
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        ASSERT_EQ(gaps[i], expected[i]) << "gap " << i;
+    // Each decoder alone fills the store's staging chunks through five turns, up to their spill
+    // (where this CPU has no vector decode kernel, both are the table lookups).
+    // A store that sizes its own blocks, and one that expects the turn's bytes as prime_wheel's
+    // does: its one block ends where the last staging room does, so a write past the spill
+    // leaves the block.
+    for (const wheel::SieveDecoder decoder : {wheel::SieveDecoder::fastest, wheel::SieveDecoder::tables}) {
+        for (const std::size_t expected_bytes : {std::size_t{0}, turn}) {
+            const std::string name = std::string(decoder == wheel::SieveDecoder::fastest ? "fastest" : "tables") +
+                                     " decoder, " + std::to_string(expected_bytes) + " bytes expected";
+            auto store = std::make_shared<GapStore>(GapStore::content_hash, expected_bytes);
+            // The limit, some 14 turns of numbers, ends a search that a faulty store would keep
+            // from ever finding the cycle.
+            const wheel::Seq<std::uint8_t> gaps =
+                wheel::sieved_gaps(primes, 23, std::uint64_t{1} << 27, {}, store, decoder);
+            const wheel::Slice<std::uint8_t> period = wheel::get_period(gaps);
+            EXPECT_EQ(period.size(), turn) << name;
+            EXPECT_GE(store->kept_chunks(), 5 * turn / chunk) << name;
+            EXPECT_LE(store->distinct_chunks(), turn / chunk) << name;
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                ASSERT_EQ(gaps[i], expected[i]) << name << ", gap " << i;
+            }
+        }
     }
 }
 
@@ -271,5 +288,113 @@ TEST(GapStore, MapsWhatItHoldsAndNoMore)
         EXPECT_GE(grew, told) << c.expected << " expected, " << c.distinct_chunks << " chunks";
         EXPECT_LE(grew, told + (std::uint64_t{64} << 10))
             << c.expected << " expected, " << c.distinct_chunks << " chunks";
+    }
+}
+
+namespace {
+
+// This process's resident bytes, from the VmRSS line of /proc/self/status (in kB).
+std::uint64_t resident_bytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) {
+            return std::stoull(line.substr(6)) << 10;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+// With a check, an expected block is made resident in steps of whole huge pages, at least 4 MiB
+// and at most 32 of them, the check heard before each with what is resident so far; a check that
+// throws ends the store's making, and the block is given back.
+TEST(GapStore, TakesAnExpectedBlockInCheckedSteps)
+{
+    constexpr std::size_t mib = std::size_t{1} << 20;
+    for (const std::size_t expected : {std::size_t{1} << 20, 40 * mib, 200 * mib}) {
+        SCOPED_TRACE(std::to_string(expected >> 20) + " MiB expected");
+        const std::size_t block = GapStore::first_block_bytes(expected);
+        const std::size_t step = GapStore::resident_step(block);
+        EXPECT_EQ(step % (2 * mib), 0U);
+        EXPECT_GE(step, 4 * mib);
+        EXPECT_LE(block / step, 32U);
+        std::vector<std::size_t> heard;
+        std::vector<std::uint64_t> resident;
+        {
+            const GapStore store(GapStore::content_hash, expected, [&](std::size_t bytes) {
+                heard.push_back(bytes);
+                resident.push_back(resident_bytes());
+            });
+        }
+        // 0, step, 2 step, ... up to the block's whole mapping.
+        const std::size_t mapped = wheel::block_mapping_bytes(block);
+        ASSERT_EQ(heard.size(), (mapped + step - 1) / step);
+        for (std::size_t k = 0; k < heard.size(); ++k) {
+            EXPECT_EQ(heard[k], k * step);
+            // Each step is resident before the next check: others sharing the memory see it.
+            if (has_proc_maps && !under_emulator() && k > 0) {
+                EXPECT_GE(resident[k] - resident[k - 1], step - mib / 4) << "step " << k;
+            }
+        }
+    }
+    // Refused at the third step: nothing is left mapped.
+    const std::uint64_t before = has_proc_maps ? mapped_outside_the_heap() : 0;
+    int heard = 0;
+    EXPECT_EQ(failure_text<std::runtime_error>([&] {
+                  const GapStore store(GapStore::content_hash, 40 * mib, [&heard](std::size_t) {
+                      if (++heard == 3) {
+                          throw std::runtime_error("refused");
+                      }
+                  });
+              }),
+              "refused");
+    EXPECT_EQ(heard, 3);
+    if (has_proc_maps && !under_sanitizer) {
+        EXPECT_LE(mapped_outside_the_heap(), before + (std::uint64_t{64} << 10));
+    }
+}
+
+// The check before each step: room for what the run still needs, and as much again as the
+// others took since the last reading. Figures in MiB; a reading of -1 is "no shared limit".
+TEST(SharedRoomCheck, RoomForTheRestAndForWhatTheOthersTake)
+{
+    const struct {
+        const char* what;
+        std::uint64_t need;
+        std::vector<std::pair<std::uint64_t, std::int64_t>> steps; // (taken, room read)
+        std::vector<bool> go_on;
+        std::size_t reads;
+    } cases[] = {
+        {"alone, the room falls by what the run takes",
+         40,
+         {{0, 68}, {4, 64}, {8, 60}, {12, 56}},
+         {true, true, true, true},
+         4},
+        {"alone, exactly enough", 40, {{0, 40}, {4, 36}, {8, 32}}, {true, true, true}, 3},
+        {"too little at the start", 40, {{0, 39}}, {false}, 1},
+        {"seven others took 28 beside its 4", 40, {{0, 68}, {4, 36}}, {true, false}, 2},
+        {"one other took 4: room for it too", 40, {{0, 80}, {4, 72}, {8, 64}}, {true, true, true}, 3},
+        {"one other takes 10 a step: 32 left is short of 32 and 10",
+         40,
+         {{0, 60}, {4, 46}, {8, 32}},
+         {true, true, false},
+         3},
+        {"the others gave memory back", 40, {{0, 30}, {4, 60}, {8, 56}}, {false, true, true}, 3},
+        {"no shared limit: read once", 40, {{0, -1}, {4, 1}, {8, 1}}, {true, true, true}, 1},
+    };
+    for (const auto& c : cases) {
+        std::size_t reads = 0;
+        wheel::SharedRoomCheck check(c.need << 20, [&]() -> std::optional<std::uint64_t> {
+            const std::int64_t room = c.steps[reads++].second;
+            return room < 0 ? std::nullopt : std::optional<std::uint64_t>(static_cast<std::uint64_t>(room) << 20);
+        });
+        std::vector<bool> go_on;
+        for (const auto& [taken, room] : c.steps) {
+            go_on.push_back(check.may_go_on(taken << 20));
+        }
+        EXPECT_EQ(go_on, c.go_on) << c.what;
+        EXPECT_EQ(reads, c.reads) << c.what;
     }
 }

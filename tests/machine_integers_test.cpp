@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "failure_text.hpp"
@@ -155,8 +157,101 @@ TEST(PrecomputedWheel, MachineIntegerMappingsKnownValuesAndRefusals)
     EXPECT_EQ(failure_text<wheel::Error>([&] { (void)fast.find_num_by_idx(uint64_max); }),
               "the candidate of index 18446744073709551615 is " + Int(Int(30) * two_to(61) + 1).get_str() +
                   ", which does not fit an unsigned 64-bit integer");
-    // An int argument keeps the Int mapping and its Int result.
-    static_assert(std::is_same_v<decltype(fast.find_num_by_idx(16)), Int>);
+    // The result has the argument's type; an Int argument keeps the Int mapping.
+    static_assert(std::is_same_v<decltype(fast.find_num_by_idx(16)), int>);
     static_assert(std::is_same_v<decltype(fast.find_num_by_idx(std::int64_t{16})), std::int64_t>);
     static_assert(std::is_same_v<decltype(fast.find_idx_by_num(std::uint64_t{16})), std::uint64_t>);
+    static_assert(std::is_same_v<decltype(fast.find_idx_by_num(Int(16))), Int>);
+}
+
+namespace {
+
+template <class T>
+concept maps_on_machine_integers = requires(const wheel::PrecomputedWheel& w, T v)
+{
+    {
+        w.find_num_by_idx(v)
+        } -> std::same_as<T>;
+    {
+        w.find_idx_by_num(v)
+        } -> std::same_as<T>;
+};
+
+template <class T>
+concept maps_at_all = requires(const wheel::PrecomputedWheel& w, T v)
+{
+    w.find_num_by_idx(v);
+};
+
+template <class T>
+concept converts_out_of_int = requires(const Int& x)
+{
+    wheel::to_integer<T>(x);
+};
+
+// Each built-in integer type against the Int walk: small values, the type's own edges (where a
+// result stops fitting it, the refusal names its width) and the conversion out of Int.
+template <class T> void expect_the_mapping_of_type(const wheel::PrecomputedWheel& fast)
+{
+    static_assert(maps_on_machine_integers<T> && converts_out_of_int<T>);
+    const std::string kind = std::is_signed_v<T> ? "a signed " : "an unsigned ";
+    const std::string width = std::to_string(8 * sizeof(T)) + "-bit integer";
+    const auto refusal = [&](const char* what, T argument, const Int& result) {
+        std::string text = what;
+        text += " " + wheel::int_from(argument).get_str();
+        text += " is " + result.get_str();
+        text += ", which does not fit ";
+        text += kind;
+        text += width;
+        return text;
+    };
+    std::vector<T> values = {std::numeric_limits<T>::min(), std::numeric_limits<T>::max(),
+                             static_cast<T>(std::numeric_limits<T>::max() / 4)};
+    for (int v = 0; v <= 40; ++v) {
+        values.push_back(static_cast<T>(v));
+    }
+    for (const T v : values) {
+        const Int number = wheel::find_num_by_idx(wheel::int_from(v), cycle_2_5, Int(7));
+        const Int index = wheel::find_idx_by_num(wheel::int_from(v), cycle_2_5, Int(7));
+        if (const std::optional<T> fits = wheel::fitting<T>(number)) {
+            EXPECT_EQ(fast.find_num_by_idx(v), *fits) << kind << width << ", index " << wheel::int_from(v);
+            EXPECT_EQ(wheel::to_integer<T>(number), *fits);
+        } else {
+            EXPECT_EQ(failure_text<wheel::Error>([&] { (void)fast.find_num_by_idx(v); }),
+                      refusal("the candidate of index", v, number));
+        }
+        if (const std::optional<T> fits = wheel::fitting<T>(index)) {
+            EXPECT_EQ(fast.find_idx_by_num(v), *fits) << kind << width << ", number " << wheel::int_from(v);
+        } else {
+            EXPECT_EQ(failure_text<wheel::Error>([&] { (void)fast.find_idx_by_num(v); }),
+                      refusal("the index of number", v, index));
+        }
+    }
+}
+
+} // namespace
+
+TEST(PrecomputedWheel, EveryBuiltInIntegerTypeMapsOnMachineWords)
+{
+    const wheel::PrecomputedWheel fast(cycle_2_5, Int(7));
+    expect_the_mapping_of_type<signed char>(fast);
+    expect_the_mapping_of_type<unsigned char>(fast);
+    expect_the_mapping_of_type<short>(fast);
+    expect_the_mapping_of_type<unsigned short>(fast);
+    expect_the_mapping_of_type<int>(fast);
+    expect_the_mapping_of_type<unsigned>(fast);
+    expect_the_mapping_of_type<long>(fast);
+    expect_the_mapping_of_type<unsigned long>(fast);
+    expect_the_mapping_of_type<long long>(fast);
+    expect_the_mapping_of_type<unsigned long long>(fast);
+    EXPECT_EQ(fast.find_num_by_idx(16LL), 67LL);
+    EXPECT_EQ(fast.find_idx_by_num(49ULL), 12ULL);
+    EXPECT_EQ(fast.find_num_by_idx(std::int8_t{-2}), std::int8_t{-1});
+    // No character type, nor bool, is an integer here: refused at compile time, not taken as Int.
+    static_assert(!maps_at_all<char> && !maps_at_all<bool> && !maps_at_all<wchar_t> && !maps_at_all<char8_t> &&
+                  !maps_at_all<char16_t> && !maps_at_all<char32_t>);
+    static_assert(!converts_out_of_int<char> && !converts_out_of_int<bool> && !converts_out_of_int<wchar_t> &&
+                  !converts_out_of_int<char8_t> && !converts_out_of_int<char16_t> && !converts_out_of_int<char32_t>);
+    static_assert(!wheel::machine_integer<char> && wheel::machine_integer<signed char> &&
+                  wheel::machine_integer<const long long>);
 }

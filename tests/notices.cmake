@@ -65,3 +65,15 @@ function(check_notices_cover notices key binary failures_var)
   endforeach()
   set(${failures_var} "${failures}" PARENT_SCOPE)
 endfunction()
+
+# check_notices_name_gmp(NOTICES VERSION FAILURES): the notices name the GMP this build linked
+# (VERSION, from pkg-config), so that an upgrade of GMP cannot leave them naming the old one.
+function(check_notices_name_gmp notices version failures_var)
+  if(NOT version)
+    return()
+  endif()
+  string(FIND "${notices}" "GMP ${version}" at)
+  if(at EQUAL -1)
+    set(${failures_var} "${${failures_var}}\n  THIRD-PARTY-NOTICES.md does not name GMP ${version}, which this build links" PARENT_SCOPE)
+  endif()
+endfunction()

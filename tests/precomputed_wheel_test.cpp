@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "failure_text.hpp"
+#include "largest_request.hpp"
 #include "sanitizer.hpp"
 #include "wheel/wheel.hpp"
 #include "wheel_oracle.hpp"
@@ -204,6 +205,25 @@ TEST(PrecomputedWheel, RefusesWhatItCannotHold)
         failure_text<wheel::Error>([] { PrecomputedWheel(std::vector<Int>{power_of_ten(30)}, Int(7)); });
     EXPECT_EQ(refusal.rfind("a precomputed wheel of period sum 1000000000000000000000000000000 needs ", 0), 0U)
         << refusal;
+}
+
+// The sum and length of a wheel from prime_wheel are known, so tables beyond the limit are
+// refused before its cycle is copied or summed (count 10's is 1 GB of gaps).
+TEST(PrecomputedWheel, AWheelBeyondTheLimitIsRefusedBeforeItsCycleIsRead)
+{
+    const wheel::PrimeWheel w = wheel::prime_wheel(8, UINT64_MAX);
+    // 9699690 entries of 4 bytes (the turn has 1658880 gaps, more than 65536) and 1658880
+    // prefix sums of 8 bytes.
+    const std::string refusal = "a precomputed wheel of period sum 9699690 needs 52069800 bytes, more than the limit "
+                                "of 1000000 bytes";
+    std::string text;
+    const std::size_t largest =
+        largest_request_during([&] { text = failure_text<wheel::Error>([&] { PrecomputedWheel(w, 1'000'000); }); });
+    EXPECT_EQ(text, refusal);
+    EXPECT_LT(largest, std::size_t{1} << 16) << "the cycle of 1658880 gaps was copied";
+    // Within the limit it builds as from the cycle itself.
+    EXPECT_EQ(PrecomputedWheel(w, 52069800).table_bytes(), 52069800U);
+    EXPECT_NE(failure_text<wheel::Error>([&] { PrecomputedWheel(w, 52069799); }), "no failure");
 }
 
 TEST(PrecomputedWheel, TablesTheAllocatorRefusesAreAnError)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ranges>
@@ -143,11 +144,84 @@ TEST(Sequence, NoElementAtTheLargestPosition)
     const std::string refusal = "a sequence cannot hold an element at the largest position";
     EXPECT_EQ(failure_text<wheel::Error>([&] { (void)naturals.has(SIZE_MAX); }), refusal);
     EXPECT_EQ(failure_text<wheel::Error>([&] { (void)naturals[SIZE_MAX]; }), refusal);
-    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)*naturals.iterator_at(SIZE_MAX); }), refusal);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)*naturals.iterator_at(SIZE_MAX); }),
+              "a sequence was read before its start, at position -1")
+        << "an iterator's positions step modularly: SIZE_MAX is begin() - 1";
     EXPECT_EQ(failure_text<wheel::Error>([] { (void)wheel::primesList().has(SIZE_MAX); }), refusal);
     EXPECT_EQ(calls, 0) << "nothing was produced on the way";
     EXPECT_FALSE((Seq<int>{1, 2}.has(SIZE_MAX)));
     EXPECT_FALSE(Seq<int>().has(SIZE_MAX));
+}
+
+// run and equal read as every other reader does: they produce what they are asked for (the
+// naturals tell each element by its value) and refuse what does not exist.
+TEST(Sequence, RunsAndComparisonsProduceWhatTheyRead)
+{
+    int calls = 0;
+    const Seq<int> naturals = counted_naturals(calls);
+    constexpr std::size_t chunk = wheel::detail::SeqStore<int>::chunk_size;
+    struct Case {
+        std::size_t at;
+        std::size_t n;
+        std::size_t length; // of the run: n, cut at the end of the chunk
+    };
+    const Case cases[] = {
+        {0, 5, 5}, {20, 5, 5}, {chunk - 2, 5, 2}, {chunk, 3, 3}, {3 * chunk + 7, chunk, chunk - 7}, {9, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::span<const int> run = naturals.run(c.at, c.n);
+        ASSERT_EQ(run.size(), c.length) << c.at;
+        for (std::size_t k = 0; k < run.size(); ++k) {
+            ASSERT_EQ(run[k], static_cast<int>(c.at + k)) << c.at << " + " << k;
+        }
+    }
+    (void)naturals[10];
+    EXPECT_EQ(naturals.run(20, 5)[4], 24) << "past what an earlier read produced";
+
+    const Seq<int> from_zero = counted_naturals(calls);
+    EXPECT_FALSE(from_zero.equal(0, 100000, 8));
+    EXPECT_GE(from_zero.produced(), 100008U);
+    EXPECT_TRUE(from_zero.equal(5, 5, 200000));
+    EXPECT_TRUE(from_zero.equal(12345678, 0, 0)) << "an empty run is equal wherever it stands";
+    EXPECT_LT(from_zero.produced(), 12345678U) << "and produces nothing";
+
+    // The same 7 elements at 0 and at 7, then an element on its own: equal only within them.
+    const Seq<int> finite{1, 2, 3, 4, 5, 6, 7, 1, 2, 3, 4, 5, 6, 7, 9};
+    EXPECT_TRUE(finite.equal(0, 7, 7));
+    EXPECT_FALSE(finite.equal(0, 7, 8));
+    EXPECT_EQ(finite.run(13, 5).size(), 2U) << "a run stops where the sequence ends";
+    const std::string beyond = "a sequence was read beyond its end";
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)finite.run(15, 1); }), beyond);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)finite.equal(0, 8, 8); }), beyond);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)finite.equal(9, 0, 7); }), beyond);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)Seq<int>().run(0, 5); }), beyond);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)Seq<int>().equal(0, 0, 1); }), beyond);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)finite.run(SIZE_MAX, 1); }), beyond);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)naturals.equal(SIZE_MAX - 2, 0, 3); }),
+              "a sequence cannot hold an element at the largest position");
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)naturals.run(SIZE_MAX, 1); }),
+              "a sequence cannot hold an element at the largest position");
+
+    // The candidate sequence of 2, 3 and 5 from 7, which produces one element per request.
+    const Seq<wheel::Int> candidates = wheel::nums(wheel::Int(7), {2, 3, 5});
+    const std::span<const wheel::Int> first = candidates.run(0, 5);
+    EXPECT_EQ(std::vector<wheel::Int>(first.begin(), first.end()), (std::vector<wheel::Int>{7, 11, 13, 17, 19}));
+    EXPECT_FALSE(candidates.equal(0, 100000, 8));
+}
+
+// An iterator steps back modularly; before the start it stands at no element.
+TEST(Sequence, ReadingBeforeTheStartIsRefused)
+{
+    int calls = 0;
+    const Seq<int> naturals = counted_naturals(calls);
+    const std::string refusal = "a sequence was read before its start, at position -1";
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)*std::prev(naturals.begin()); }), refusal);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)naturals.begin()[-1]; }), refusal);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)(naturals.begin() - 1 == naturals.end()); }), refusal);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)*(naturals.iterator_at(2) - 5); }),
+              "a sequence was read before its start, at position -3");
+    EXPECT_EQ(failure_text<wheel::Error>([] { (void)*std::prev(Seq<int>{1, 2}.begin()); }), refusal);
+    EXPECT_EQ(calls, 0);
 }
 
 TEST(Slice, ViewsWhatItNamesOrRefuses)

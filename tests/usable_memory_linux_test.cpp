@@ -4,16 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "failure_text.hpp"
@@ -129,15 +138,58 @@ TEST(CgroupMemoryRoom, TheLeastRoomOnTheWayUpToTheRoot)
           {"sys/fs/cgroup/cpu/ab/memory.limit_in_bytes", "1000\n"}},
          std::nullopt},
         {"nothing to read", {}, std::nullopt},
-        // What the group uses, its inactive file cache not counted, is taken from its limit.
-        {"v2, the group's use less its inactive file cache",
+        // What the group uses, its clean file cache (active or inactive) not counted, is taken
+        // from its limit.
+        {"v2, the group's use less its clean file cache",
          {{"proc/self/cgroup", "0::/a\n"},
           {"proc/self/mountinfo", v2_mount},
           {"sys/fs/cgroup/a/memory.max", "100000000\n"},
           {"sys/fs/cgroup/a/memory.current", "70000000\n"},
           {"sys/fs/cgroup/a/memory.stat", "anon 50000000\nfile 20000000\nactive_file 5000000\n"
                                           "inactive_file 15000000\nfile_mapped 1000\n"}},
-         45000000},
+         100000000 - (70000000 - 5000000 - 15000000)},
+        {"v2, 80 MB of files just written and read: dirty and writeback pages stay used",
+         {{"proc/self/cgroup", "0::/a\n"},
+          {"proc/self/mountinfo", v2_mount},
+          {"sys/fs/cgroup/a/memory.max", "100000000\n"},
+          {"sys/fs/cgroup/a/memory.current", "99000000\n"},
+          {"sys/fs/cgroup/a/memory.stat", "anon 14000000\nfile 85000000\nshmem 5000000\nfile_dirty 3000000\n"
+                                          "file_writeback 1000000\ninactive_anon 19000000\nactive_file 60000000\n"
+                                          "inactive_file 20000000\n"}},
+         100000000 - (99000000 - (60000000 + 20000000 - 3000000 - 1000000))},
+        {"v2, tmpfs pages count in file but sit on the anon lists: nothing to drop",
+         {{"proc/self/cgroup", "0::/a\n"},
+          {"proc/self/mountinfo", v2_mount},
+          {"sys/fs/cgroup/a/memory.max", "100000000\n"},
+          {"sys/fs/cgroup/a/memory.current", "60000000\n"},
+          {"sys/fs/cgroup/a/memory.stat", "anon 20000000\nfile 40000000\nshmem 40000000\nactive_anon 60000000\n"
+                                          "active_file 0\ninactive_file 0\n"}},
+         40000000},
+        {"v2, more dirty than listed (figures read at different moments): no clean cache",
+         {{"proc/self/cgroup", "0::/a\n"},
+          {"proc/self/mountinfo", v2_mount},
+          {"sys/fs/cgroup/a/memory.max", "100000000\n"},
+          {"sys/fs/cgroup/a/memory.current", "50000000\n"},
+          {"sys/fs/cgroup/a/memory.stat", "active_file 1000000\ninactive_file 1000000\nfile_dirty 5000000\n"}},
+         50000000},
+        {"v1, usage less the hierarchy's inactive file cache, not the group's own",
+         {{"proc/self/cgroup", "5:memory:/job\n"},
+          {"proc/self/mountinfo", v1_mount},
+          {"sys/fs/cgroup/memory/job/memory.limit_in_bytes", "104857600\n"},
+          {"sys/fs/cgroup/memory/job/memory.usage_in_bytes", "44040192\n"},
+          {"sys/fs/cgroup/memory/job/memory.stat", "cache 8000\ninactive_file 1000\ntotal_cache 9000000\n"
+                                                   "total_inactive_file 4194304\n"}},
+         104857600 - 44040192 + 4194304},
+        {"v1, usage less the hierarchy's clean file cache, not the group's own",
+         {{"proc/self/cgroup", "5:memory:/job\n"},
+          {"proc/self/mountinfo", v1_mount},
+          {"sys/fs/cgroup/memory/job/memory.limit_in_bytes", "104857600\n"},
+          {"sys/fs/cgroup/memory/job/memory.usage_in_bytes", "94371840\n"},
+          {"sys/fs/cgroup/memory/job/memory.stat", "cache 8000\ndirty 7000\nactive_file 2000\ninactive_file 1000\n"
+                                                   "total_cache 83886080\ntotal_dirty 1048576\n"
+                                                   "total_writeback 0\ntotal_inactive_file 20971520\n"
+                                                   "total_active_file 62914560\n"}},
+         104857600 - (94371840 - (62914560 + 20971520 - 1048576))},
         {"v2, a parent whose children use most of it",
          {{"proc/self/cgroup", "0::/a/b\n"},
           {"proc/self/mountinfo", v2_mount},
@@ -152,14 +204,6 @@ TEST(CgroupMemoryRoom, TheLeastRoomOnTheWayUpToTheRoot)
           {"sys/fs/cgroup/a/memory.max", "100000000\n"},
           {"sys/fs/cgroup/a/memory.current", "100004096\n"}},
          0},
-        {"v1, usage less the hierarchy's inactive file cache, not the group's own",
-         {{"proc/self/cgroup", "5:memory:/job\n"},
-          {"proc/self/mountinfo", v1_mount},
-          {"sys/fs/cgroup/memory/job/memory.limit_in_bytes", "104857600\n"},
-          {"sys/fs/cgroup/memory/job/memory.usage_in_bytes", "44040192\n"},
-          {"sys/fs/cgroup/memory/job/memory.stat", "cache 8000\ninactive_file 1000\ntotal_cache 9000000\n"
-                                                   "total_inactive_file 4194304\n"}},
-         104857600 - 44040192 + 4194304},
         // Mountinfo of a container is long (overlay lines of a kilobyte and more).
         {"the cgroup mount after 5000 bytes of other mounts",
          {{"proc/self/cgroup", "0::/a\n"},
@@ -170,6 +214,37 @@ TEST(CgroupMemoryRoom, TheLeastRoomOnTheWayUpToTheRoot)
     for (const auto& c : cases) {
         const Tree tree(c.files);
         EXPECT_EQ(wheel::detail::cgroup_memory_room(tree.root()), c.room) << c.what;
+    }
+}
+
+// Lines that no kernel writes are passed over, alone or before the cgroup's own mount line, and
+// none of them hides that line or ends the reading with an exception.
+TEST(CgroupMemoryRoom, MalformedMountLinesArePassedOver)
+{
+    const char* const lines[] = {
+        "30 25 0:26 /  rw - cgroup2 cgroup2 rw",                // an empty mount point
+        "30 25 0:26  /sys/fs/cgroup rw - cgroup2 cgroup2 rw",   // an empty root
+        "30 25 0:26 / sys/fs/cgroup rw - cgroup2 cgroup2 rw",   // a mount point not absolute
+        "30 25 0:26 \\ /sys/fs/cgroup rw - cgroup2 cgroup2 rw", // a root not absolute
+        "30 25 0:26 / /sys/fs/cgroup - cgroup2 cgroup2 rw",     // no options before the separator
+        "30 25 0:26 / /sys/fs/cgroup rw -  cgroup2 rw",         // an empty type
+        "30 25 0:26 / /sys/fs/cgroup rw - cgroup2 cgroup2",     // no super options
+        "30 25 0:26 / /sys/fs/cgroup rw -",                     // nothing after the separator
+        "- cgroup2 cgroup2 rw",                                 // the separator first
+        " ",
+        "",
+    };
+    for (const char* line : lines) {
+        for (const bool then_the_mount : {false, true}) {
+            const Tree tree({{"proc/self/cgroup", "0::/a\n"},
+                             {"proc/self/mountinfo", std::string(line) + "\n" + (then_the_mount ? v2_mount : "")},
+                             {"sys/fs/cgroup/a/memory.max", "123456789\n"},
+                             {"ys/fs/cgroup/a/memory.max", "1000\n"}});
+            std::optional<std::uint64_t> room;
+            EXPECT_NO_THROW(room = wheel::detail::cgroup_memory_room(tree.root())) << line;
+            EXPECT_EQ(room, then_the_mount ? std::optional<std::uint64_t>(123456789) : std::nullopt)
+                << "\"" << line << "\"" << (then_the_mount ? " before the mount" : " alone");
+        }
     }
 }
 
@@ -225,6 +300,9 @@ TEST(MemoryRoom, ReadsTheStatusBelowItsRoot)
     }
     if (machine < 4 * gib) {
         GTEST_SKIP() << "this machine has less memory than the limit tried";
+    }
+    if (under_emulator()) {
+        GTEST_SKIP() << limits_ignored_by_emulator;
     }
     const auto [text, status] = in_child([&tree](int fd) {
         rlimit limit{};
@@ -304,4 +382,162 @@ TEST(MemoryRoom, IsWhatTheKernelLetsTheProcessMap)
             << c.resource;
         EXPECT_EQ(status, 0);
     }
+}
+
+namespace {
+
+// A memory control group of its own below this process's, with a limit, removed when the object
+// goes away; `why_not` says why none could be made (not root, no memory controller here).
+class ChildGroup {
+  public:
+    explicit ChildGroup(std::uint64_t limit)
+    {
+        std::string v1_path;
+        std::string v2_path;
+        std::ifstream cgroups("/proc/self/cgroup");
+        for (std::string line; std::getline(cgroups, line);) {
+            const std::size_t first = line.find(':');
+            const std::size_t second = line.find(':', first + 1);
+            if (second == std::string::npos) {
+                continue;
+            }
+            const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
+            (line.starts_with("0::")                             ? v2_path
+             : controllers.find(",memory,") != std::string::npos ? v1_path
+                                                                 : line) = line.substr(second + 1);
+        }
+        std::ifstream mounts("/proc/self/mountinfo");
+        for (std::string line; std::getline(mounts, line) && dir_.empty();) {
+            std::istringstream words(line);
+            std::vector<std::string> fields;
+            for (std::string word; words >> word;) {
+                fields.push_back(word);
+            }
+            const auto dash = std::find(fields.begin(), fields.end(), "-");
+            if (fields.size() < 5 || fields[3] != "/" || dash == fields.end() || fields.end() - dash < 4) {
+                continue;
+            }
+            const bool v1 =
+                dash[1] == "cgroup" && !v1_path.empty() && ("," + dash[3] + ",").find(",memory,") != std::string::npos;
+            const bool v2 = dash[1] == "cgroup2" && !v2_path.empty() && v1_path.empty();
+            if (v1 || v2) {
+                try_make(std::filesystem::path(fields[4] + (v1 ? v1_path : v2_path)), v1, limit);
+            }
+        }
+        if (dir_.empty() && why_not_.empty()) {
+            why_not_ = "this process has no memory control group to make one below";
+        }
+    }
+    ChildGroup(const ChildGroup&) = delete;
+    ChildGroup& operator=(const ChildGroup&) = delete;
+    ~ChildGroup()
+    {
+        if (!dir_.empty()) {
+            ::rmdir(dir_.c_str());
+        }
+    }
+
+    [[nodiscard]] const std::filesystem::path& dir() const { return dir_; }
+    [[nodiscard]] const std::string& why_not() const { return why_not_; }
+
+  private:
+    void try_make(const std::filesystem::path& parent, bool v1, std::uint64_t limit)
+    {
+        const std::filesystem::path dir = parent / ("wheelgen-test-" + std::to_string(::getpid()));
+        if (::mkdir(dir.c_str(), 0755) != 0) {
+            why_not_ = "cannot make a control group in " + parent.string() + ": " + std::strerror(errno);
+            return;
+        }
+        const char* const limit_file = v1 ? "memory.limit_in_bytes" : "memory.max";
+        std::ofstream(dir / limit_file) << limit << "\n";
+        // The kernel rounds the limit down to whole pages.
+        const std::string set = text_of(dir / limit_file);
+        if (set.empty() || set[0] < '0' || set[0] > '9' || std::stoull(set) > limit ||
+            std::stoull(set) + 65536 < limit) {
+            why_not_ = "the control group made in " + parent.string() + " takes no memory limit (no memory controller)";
+            ::rmdir(dir.c_str());
+            return;
+        }
+        dir_ = dir;
+    }
+
+    static std::string text_of(const std::filesystem::path& file)
+    {
+        std::ifstream in(file);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    std::filesystem::path dir_;
+    std::string why_not_;
+};
+
+} // namespace
+
+// Eight runs of count 9 (42 MB each at their peak) started at the same moment in a group of
+// 100 MB, room for two: every run either writes its table or is refused with the line, none is
+// killed, and the room is not wasted on refusals all round.
+TEST(ControlGroupRuns, StartedTogetherAreRefusedNeverKilled)
+{
+    if (under_emulator()) {
+        GTEST_SKIP() << "the emulator's own memory would count in the group";
+    }
+    if (under_sanitizer) {
+        GTEST_SKIP() << "the sanitizer's runtime needs more than the group's limit";
+    }
+    const ChildGroup group(100'000'000);
+    if (group.dir().empty()) {
+        GTEST_SKIP() << group.why_not();
+    }
+    constexpr int runs = 8;
+    int barrier[2];
+    ASSERT_EQ(::pipe(barrier), 0);
+    std::vector<std::pair<pid_t, int>> children; // (pid, read end of its standard error)
+    for (int i = 0; i < runs; ++i) {
+        int err[2];
+        ASSERT_EQ(::pipe(err), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // Into the group, then wait until every run is there, then start.
+            const std::string self = std::to_string(::getpid());
+            const int procs = ::open((group.dir() / "cgroup.procs").c_str(), O_WRONLY);
+            if (procs < 0 || ::write(procs, self.data(), self.size()) != static_cast<ssize_t>(self.size())) {
+                ::_exit(99);
+            }
+            ::close(barrier[1]);
+            char byte = 0;
+            (void)::read(barrier[0], &byte, 1);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(err[1], STDERR_FILENO);
+            const std::string path = Start::wheelgen_path();
+            char name[] = "wheelgen";
+            char count[] = "9";
+            char* const argv[] = {name, count, nullptr};
+            ::execv(path.c_str(), argv);
+            ::_exit(98);
+        }
+        ::close(err[1]);
+        children.emplace_back(pid, err[0]);
+    }
+    ::close(barrier[0]);
+    ::close(barrier[1]); // all start
+    const std::string refusal = "wheelgen: the count of base primes 9 is too large: its gap cycle has 36495360 gaps, "
+                                "which need more memory than the memory limit of its control group leaves\n";
+    int succeeded = 0;
+    for (const auto& [pid, err] : children) {
+        const std::string text = read_all(err);
+        ::close(err);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (WIFSIGNALED(status)) {
+            ADD_FAILURE() << "a run was killed by signal " << WTERMSIG(status);
+        } else if (WEXITSTATUS(status) == 0) {
+            EXPECT_EQ(text, "");
+            ++succeeded;
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+            EXPECT_EQ(text, refusal);
+        }
+    }
+    EXPECT_GE(succeeded, 1);
 }

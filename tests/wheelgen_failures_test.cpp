@@ -18,6 +18,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "count_seven.hpp"
@@ -89,20 +90,28 @@ TEST(WheelgenFailures, EachFailureIsOneLineStatusOneAndNoOutput)
 
 // Refused at once on a machine of any size; where the bound stops depends on its memory, and
 // which limit binds on the machine or the container the test runs in.
+// Counts 15 and 16, whose candidates pass 2^63, meet the memory bound first on a machine whose
+// memory is known (their cycles, 8.5e16 and 4.4e18 gaps, take that many bytes).
 TEST(WheelgenFailures, ACountTooLargeForMemoryIsRefused)
 {
-    const Outcome r = run_wheelgen({"wheelgen", "2147483647"});
-    const std::string begin =
-        "wheelgen: the count of base primes 2147483647 is too large: its gap cycle has more than ";
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    ASSERT_GT(r.err.size(), begin.size());
-    EXPECT_EQ(r.err.substr(0, begin.size()), begin);
-    EXPECT_TRUE(r.err.ends_with(" gaps, which need more memory than this machine has\n") ||
-                r.err.ends_with(" gaps, which need more memory than the memory limit of its control group leaves\n") ||
-                r.err.ends_with(" gaps, which need more memory than the address-space limit leaves\n") ||
-                r.err.ends_with(" gaps, which need more memory than the data limit leaves\n"))
-        << r.err;
+    const std::pair<const char*, std::string> cases[] = {
+        {"2147483647", "wheelgen: the count of base primes 2147483647 is too large: its gap cycle has more than "},
+        {"15", "wheelgen: the count of base primes 15 is too large: its gap cycle has 85287729364992000 gaps, "},
+        {"16", "wheelgen: the count of base primes 16 is too large: its gap cycle has 4434961926979584000 gaps, "},
+    };
+    for (const auto& [count, begin] : cases) {
+        const Outcome r = run_wheelgen({"wheelgen", count});
+        EXPECT_EQ(r.status, 1) << count;
+        EXPECT_EQ(r.out, "") << count;
+        ASSERT_GT(r.err.size(), begin.size()) << count;
+        EXPECT_EQ(r.err.substr(0, begin.size()), begin);
+        EXPECT_TRUE(
+            r.err.ends_with(" gaps, which need more memory than this machine has\n") ||
+            r.err.ends_with(" gaps, which need more memory than the memory limit of its control group leaves\n") ||
+            r.err.ends_with(" gaps, which need more memory than the address-space limit leaves\n") ||
+            r.err.ends_with(" gaps, which need more memory than the data limit leaves\n"))
+            << r.err;
+    }
 }
 
 TEST(WheelgenFailures, TheProgramNameIsTheLastPartOfTheStartName)

@@ -56,6 +56,16 @@ std::size_t block_mapping_bytes(std::size_t bytes)
     return (length + unit - 1) / unit * unit;
 }
 
+void make_resident(std::span<std::uint8_t> bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    // Linux 5.14 on; where it is missing, the pages come as they are written.
+    (void)::madvise(bytes.data(), bytes.size(), MADV_POPULATE_WRITE);
+#else
+    (void)bytes;
+#endif
+}
+
 std::shared_ptr<std::uint8_t[]> allocate_block(std::size_t bytes, Residence residence)
 {
     const std::size_t length = block_mapping_bytes(bytes);
@@ -70,14 +80,9 @@ std::shared_ptr<std::uint8_t[]> allocate_block(std::size_t bytes, Residence resi
     if (length >= huge_page) {
         (void)::madvise(memory, length, MADV_HUGEPAGE);
     }
-#ifdef MADV_POPULATE_WRITE
-    // Linux 5.14 on; where it is missing, the pages come as they are written.
     if (residence == Residence::at_once) {
-        (void)::madvise(memory, length, MADV_POPULATE_WRITE);
+        make_resident({memory, length});
     }
-#else
-    (void)residence;
-#endif
     // Should the control block's allocation fail, shared_ptr unmaps the block before throwing.
     return {memory, [length](std::uint8_t* p) { ::munmap(p, length); }};
 }

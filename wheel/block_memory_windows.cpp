@@ -33,4 +33,9 @@ std::shared_ptr<std::uint8_t[]> allocate_block(std::size_t bytes, Residence /*re
     return {static_cast<std::uint8_t*>(memory), [](std::uint8_t* p) { ::VirtualFree(p, 0, MEM_RELEASE); }};
 }
 
+void make_resident(std::span<std::uint8_t> /*bytes*/)
+{
+    // Committed with the block: a job's limit refuses the commit itself.
+}
+
 } // namespace wheel

@@ -178,16 +178,19 @@ template <> class TrialScreen<std::uint8_t> {
     using Bytes = std::uint8_t __attribute__((vector_size(16)));
 
     // Bit k set where byte k is 0xff (each byte is 0 or 0xff).
+#if defined(__SSE2__)
     static std::uint64_t flags_of(Bytes alive)
     {
-#if defined(__SSE2__)
         return static_cast<std::uint64_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(alive)) & 0xffff);
+    }
 #else
+    static std::uint64_t flags_of(Bytes alive)
+    {
         std::array<std::uint8_t, 16> flags{};
         std::memcpy(flags.data(), &alive, 16);
         return gather_bits(flags.data()) | gather_bits(flags.data() + 8) << 8;
-#endif
     }
+#endif
 
     std::array<Bytes, screened_elements> expected_{};
 };
@@ -213,8 +216,9 @@ template <class T> std::uint64_t screen_block(const TrialScreen<T>& screen, cons
 
 /// Returns the gap cycle of xs: its first n elements for the smallest n >= 1 whose slices
 /// 2 to 5 of length n each equal slice 1. Reads exactly the first 5n elements of xs over the
-/// whole search, each once however many trials re-read it. Runs without end on an unbounded
-/// xs that never repeats; throws Error once a finite xs is too short for any later trial.
+/// whole search, each once however many trials re-read it. The empty xs has the empty cycle,
+/// accepted at n = 1 (its slices are all empty). Runs without end on an unbounded xs that never
+/// repeats; throws Error once a finite xs is too short for any later trial.
 template <std::equality_comparable T>
 requires std::semiregular<T> Slice<T> get_period(const Seq<T>& xs)
 {

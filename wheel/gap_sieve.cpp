@@ -1,5 +1,5 @@
 #include "wheel/detail/gap_sieve.hpp"
-#include "wheel/detail/wide_decode.hpp"
+#include "wheel/detail/decode_kernel.hpp"
 
 #include <algorithm>
 #include <array>
@@ -224,14 +224,14 @@ inline void decode_full_word(Decoded& at, const ByteGaps& table)
 
 // Writes the gaps of the sieve bytes from `bits` on until `end` or until the gaps reach `full`,
 // the last byte's at most 8 bytes past it, by table lookups: what is left to it after the
-// vector decoder, or all of it on a CPU without one. Eight bytes at a time where all of them
+// vector decode kernel, or all of it on a CPU without one. Eight bytes at a time where all of them
 // hold a candidate and the distance into the first is small (the overflow check once per word,
 // not per byte); a word with an empty byte (a quarter of count 10's windows have one) and the
 // bytes within 64 gaps of `full` go byte by byte. A branch-free word decoder, one that falls
 // back for a whole window, and one that reads each byte with the one before from a table of
 // 64 Ki pairs (576 KiB, out of the first-level cache: count 9 took 15 % longer) were all
 // slower. A function of its own keeps the loop's state in registers: inlined into the
-// producer, or handing its state to the vector decoder by reference, the state went to the
+// producer, or handing its state to the vector decode kernel by reference, the state went to the
 // stack (count 9: 9 % more instructions).
 [[gnu::noinline]] Decoded decode(Decoded at, const std::uint8_t* end, const ByteGaps& table, const std::uint8_t* full)
 {
@@ -258,7 +258,7 @@ inline void decode_full_word(Decoded& at, const ByteGaps& table)
     return at;
 }
 
-// A word of the vector decoder writes 64 bytes from a place before the chunk's end.
+// A word of the vector decode kernel writes 64 bytes from a place before the chunk's end.
 static_assert(GapStore::spill >= 64);
 
 class GapSieve {
@@ -267,9 +267,9 @@ class GapSieve {
              std::shared_ptr<GapStore> store, SieveDecoder decoder)
         : layout_(layout_for(base_primes)), byte_gaps_(make_byte_gaps(layout_)),
           word_layout_(make_word_layout(layout_)),
-          wide_(decoder == SieveDecoder::fastest ? detail::wide_decoder() : nullptr), window_(window_bytes),
-          store_(std::move(store)), next_byte_(first_number / layout_.span), previous_(first_number),
-          value_limit_(value_limit)
+          vector_kernel_(decoder == SieveDecoder::fastest ? detail::vector_decode_kernel() : nullptr),
+          window_(window_bytes), store_(std::move(store)), next_byte_(first_number / layout_.span),
+          previous_(first_number), value_limit_(value_limit)
     {
         for (const auto& group : presieve_groups(base_primes, layout_, pattern_limit(turn_of(base_primes), layout_))) {
             patterns_.push_back(make_pattern(group, layout_));
@@ -294,10 +294,10 @@ class GapSieve {
         const std::uint8_t* const window_end = window_.data() + window_bytes;
         Decoded at{window_.data(), chunk + filled_, static_cast<std::int64_t>(first_value - previous_), 0};
         while (true) {
-            // The vector decoder, where there is one, takes every whole word (3.4
+            // The vector decode kernel, where there is one, takes every whole word (3.4
             // instructions a sieve byte: count 9 in 71 ms against 91 ms by the tables alone).
-            if (wide_ != nullptr) {
-                wide_(at, window_end, chunk + GapStore::chunk_size, word_layout_);
+            if (vector_kernel_ != nullptr) {
+                vector_kernel_(at, window_end, chunk + GapStore::chunk_size, word_layout_);
             }
             at = decode(at, window_end, byte_gaps_, chunk + GapStore::chunk_size);
             // One test per chunk, before it is shared or read: a gap above 255 sets a bit above
@@ -358,7 +358,7 @@ class GapSieve {
     ByteGaps byte_gaps_;
     std::vector<Pattern> patterns_;
     detail::WordLayout word_layout_;
-    detail::WideDecode wide_; // nullptr: the table lookups alone
+    detail::DecodeKernel vector_kernel_; // nullptr: the table lookups alone
     std::vector<std::uint8_t> window_;
     std::shared_ptr<GapStore> store_;
     std::size_t filled_ = 0; // gaps in the store's staging chunk

@@ -41,13 +41,33 @@ std::uint64_t GapStore::block_bytes_to_hold(std::uint64_t distinct_bytes, std::s
     return mapped;
 }
 
-GapStore::GapStore(Hash hash, std::size_t expected_bytes)
+std::size_t GapStore::resident_step(std::size_t block_bytes)
+{
+    // At most 32 steps, each check reading the control groups' files (about 0.13 ms here): 1.3 ms
+    // at count 9 (10 steps) and 4 ms at count 10, where the run takes 50 ms and 0.9 s.
+    constexpr std::size_t huge_page = std::size_t{2} << 20;
+    const std::size_t step = std::max(std::size_t{4} << 20, block_bytes / 32);
+    return (step + huge_page - 1) / huge_page * huge_page;
+}
+
+GapStore::GapStore(Hash hash, std::size_t expected_bytes, const StepCheck& before_step)
     : hash_(std::move(hash)), block_bytes_(first_block_bytes(expected_bytes)),
       next_block_bytes_(expected_bytes == 0 ? 2 * first_block : first_block)
 {
-    // An expected block is filled to its end: its pages are taken at once, so that a process
-    // beside this one in the same control group sees what the store will hold when it looks.
-    block_ = allocate_block(block_bytes_, expected_bytes == 0 ? Residence::on_first_write : Residence::at_once);
+    // An expected block is filled to its end: its pages are taken before the search, so that a
+    // process beside this one in the same control group sees what the store will hold when it
+    // looks; in steps where a check would refuse them before the group runs out.
+    if (expected_bytes == 0 || !before_step) {
+        block_ = allocate_block(block_bytes_, expected_bytes == 0 ? Residence::on_first_write : Residence::at_once);
+    } else {
+        block_ = allocate_block(block_bytes_);
+        const std::size_t length = block_mapping_bytes(block_bytes_);
+        const std::size_t step = resident_step(block_bytes_);
+        for (std::size_t at = 0; at < length; at += step) {
+            before_step(at);
+            make_resident({block_.get() + at, std::min(step, length - at)});
+        }
+    }
     staging_ = block_.get();
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include <gmp.h>
@@ -17,9 +18,18 @@
 
 namespace wheel {
 
-/// Returns the Int equal to v, for any integer type of at most 64 bits.
-template <std::integral T>
-requires(sizeof(T) <= sizeof(std::uint64_t)) Int int_from(T v)
+/// A built-in integer type of at most 64 bits, signed or unsigned: signed char and unsigned
+/// char (std::int8_t, std::uint8_t) up to long long and their unsigned twins. bool and the
+/// character types (char, wchar_t, char8_t, char16_t, char32_t) hold no integer here, as the
+/// standard's integer comparisons (std::in_range) take none of them.
+template <class T>
+concept machine_integer = std::integral<T> && sizeof(T) <= sizeof(std::uint64_t) &&
+                          !std::same_as<std::remove_cv_t<T>, bool> && !std::same_as<std::remove_cv_t<T>, char> &&
+                          !std::same_as<std::remove_cv_t<T>, wchar_t> && !std::same_as<std::remove_cv_t<T>, char8_t> &&
+                          !std::same_as<std::remove_cv_t<T>, char16_t> && !std::same_as<std::remove_cv_t<T>, char32_t>;
+
+/// Returns the Int equal to v, exactly, for any machine integer type.
+template <machine_integer T> Int int_from(T v)
 {
     if constexpr (std::signed_integral<T>) {
         if (std::in_range<long>(v)) {
@@ -48,7 +58,7 @@ requires(sizeof(T) <= sizeof(std::uint64_t)) Int int_from(T v)
 inline std::optional<std::uint64_t> to_uint64(const Int& x)
 {
     if (x.fits_ulong_p()) {
-        return static_cast<std::uint64_t>(x.get_ui());
+        return x.get_ui(); // unsigned long: 32 or 64 bits
     }
     if (sgn(x) < 0 || mpz_sizeinbase(x.get_mpz_t(), 2) > 64) {
         return std::nullopt;
@@ -62,7 +72,7 @@ inline std::optional<std::uint64_t> to_uint64(const Int& x)
 inline std::optional<std::int64_t> to_int64(const Int& x)
 {
     if (x.fits_slong_p()) {
-        return static_cast<std::int64_t>(x.get_si());
+        return x.get_si(); // long: 32 or 64 bits
     }
     if (mpz_sizeinbase(x.get_mpz_t(), 2) > 64) {
         return std::nullopt;

@@ -106,6 +106,32 @@ void add(Int& x, std::uint64_t a)
     }
 }
 
+// The bytes of the two tables for a cycle of `length` gaps summing to `period_sum`, exactly.
+Int tables_bytes(const Int& period_sum, std::size_t length)
+{
+    return period_sum * int_from(entry_width(length - 1)) + int_from(length) * int_from(sizeof(std::uint64_t));
+}
+
+[[noreturn]] void refuse_beyond_limit(const Int& period_sum, const Int& bytes, std::size_t memory_limit)
+{
+    throw Error("a precomputed wheel of period sum " + period_sum.get_str() + " needs " + bytes.get_str() +
+                " bytes, more than the limit of " + std::to_string(memory_limit) + " bytes");
+}
+
+// A wheel whose tables fit the limit, told from the sum and length it already measured, so
+// that a refusal copies and sums nothing (count 10's cycle is 1 GB of gaps).
+const PrimeWheel& within_limit(const PrimeWheel& wheel, std::size_t memory_limit)
+{
+    if (wheel.period.empty()) {
+        return wheel; // refused as empty by the build
+    }
+    const Int bytes = tables_bytes(wheel.period_sum, wheel.period.size());
+    if (const std::optional<std::uint64_t> needed = to_uint64(bytes); !needed || *needed > memory_limit) {
+        refuse_beyond_limit(wheel.period_sum, bytes, memory_limit);
+    }
+    return wheel;
+}
+
 } // namespace
 
 PrecomputedWheel::PrecomputedWheel(const Slice<Int>& cycle, Int first_number, std::size_t memory_limit)
@@ -133,7 +159,7 @@ PrecomputedWheel::PrecomputedWheel(const Slice<std::uint8_t>& cycle, Int first_n
 }
 
 PrecomputedWheel::PrecomputedWheel(const PrimeWheel& wheel, std::size_t memory_limit)
-    : PrecomputedWheel(wheel.period, wheel.first_number, memory_limit)
+    : PrecomputedWheel(within_limit(wheel, memory_limit).period, wheel.first_number, memory_limit)
 {
 }
 
@@ -156,11 +182,10 @@ template <class Gap> void PrecomputedWheel::build(std::span<const Gap> cycle, st
     t.length = int_from(cycle.size());
     // Checked before anything is allocated, in exact arithmetic, so a huge sum cannot wrap.
     const std::size_t width = entry_width(cycle.size() - 1);
-    const Int bytes = t.period_sum * int_from(width) + t.length * int_from(sizeof(std::uint64_t));
+    const Int bytes = tables_bytes(t.period_sum, cycle.size());
     const std::optional<std::uint64_t> needed = to_uint64(bytes);
     if (!needed || *needed > memory_limit) {
-        throw Error("a precomputed wheel of period sum " + t.period_sum.get_str() + " needs " + bytes.get_str() +
-                    " bytes, more than the limit of " + std::to_string(memory_limit) + " bytes");
+        refuse_beyond_limit(t.period_sum, bytes, memory_limit);
     }
     // Every prefix sum is below the period sum, which fits 64 bits since the bytes do.
     t.sum = *to_uint64(t.period_sum);
@@ -222,10 +247,11 @@ void PrecomputedWheel::require_tables() const
     }
 }
 
-void PrecomputedWheel::throw_not_fitting(const char* what, const Int& argument, const Int& result, bool is_signed)
+void PrecomputedWheel::throw_not_fitting(const char* what, const Int& argument, const Int& result, bool is_signed,
+                                         std::size_t bits)
 {
     throw Error(std::string(what) + " " + argument.get_str() + " is " + result.get_str() + ", which does not fit " +
-                (is_signed ? "a signed" : "an unsigned") + " 64-bit integer");
+                (is_signed ? "a signed " : "an unsigned ") + std::to_string(bits) + "-bit integer");
 }
 
 Int PrecomputedWheel::find_num_by_idx(const Int& index) const

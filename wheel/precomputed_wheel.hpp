@@ -39,7 +39,9 @@ class PrecomputedWheel {
     /// Same, for one-byte gaps viewed in a memoized sequence (as prime_wheel returns them).
     PrecomputedWheel(const Slice<std::uint8_t>& cycle, Int first_number, std::size_t memory_limit = usable_memory());
     /// Builds the index mapping of the wheel of the first k primes, as prime_wheel returns it:
-    /// `PrecomputedWheel(prime_wheel(7))` takes 2.8 MB and a few milliseconds.
+    /// `PrecomputedWheel(prime_wheel(7))` takes 2.8 MB and a few milliseconds. Tables beyond
+    /// `memory_limit` are refused at once, from the wheel's period_sum and cycle length, before
+    /// its cycle is copied or summed (count 10: 1 GB of gaps, 34 GB of tables).
     explicit PrecomputedWheel(const PrimeWheel& wheel, std::size_t memory_limit = usable_memory());
 
     PrecomputedWheel(const PrecomputedWheel&) = default;
@@ -58,15 +60,14 @@ class PrecomputedWheel {
     /// words when every value fits one; otherwise linear in the digits of `number`.
     [[nodiscard]] Int find_idx_by_num(const Int& number) const;
 
-    /// The same two mappings on machine integers, chosen for an argument of type std::int64_t or
-    /// std::uint64_t exactly (any other argument takes the Int mapping): the result has the
+    /// The same two mappings on machine integers, chosen for an argument of any machine integer
+    /// type (int, long long, std::uint8_t, ...; an Int or a GMP expression takes the Int
+    /// mapping, and bool and character types are refused at compile time): the result has the
     /// argument's type and is exact, and a result that the type cannot hold throws Error ("the
-    /// candidate of index I is N, which does not fit a signed 64-bit integer"). A few
-    /// nanoseconds a call, inline, when the first number and the results fit; otherwise through
-    /// the Int mapping.
-    template <class T>
-    requires std::same_as<T, std::int64_t> || std::same_as<T, std::uint64_t>
-    [[nodiscard]] T find_num_by_idx(T index) const
+    /// candidate of index I is N, which does not fit a signed 32-bit integer"). A few
+    /// nanoseconds a call, inline, when the first number and the results fit 64 bits; otherwise
+    /// through the Int mapping.
+    template <machine_integer T> [[nodiscard]] T find_num_by_idx(T index) const
     {
         require_tables();
         std::int64_t value = 0;
@@ -77,10 +78,12 @@ class PrecomputedWheel {
         return narrow<T>(find_num_by_idx(int_from(index)), "the candidate of index", index);
     }
 
+    /// bool and the character types hold no index: refused rather than taken as an Int.
+    template <std::integral T>
+    requires(!machine_integer<T>) [[nodiscard]] T find_num_by_idx(T index) const = delete;
+
     /// See find_num_by_idx on machine integers.
-    template <class T>
-    requires std::same_as<T, std::int64_t> || std::same_as<T, std::uint64_t>
-    [[nodiscard]] T find_idx_by_num(T number) const
+    template <machine_integer T> [[nodiscard]] T find_idx_by_num(T number) const
     {
         require_tables();
         std::int64_t value = 0;
@@ -90,6 +93,10 @@ class PrecomputedWheel {
         }
         return narrow<T>(find_idx_by_num(int_from(number)), "the index of number", number);
     }
+
+    /// bool and the character types hold no number: refused rather than taken as an Int.
+    template <std::integral T>
+    requires(!machine_integer<T>) [[nodiscard]] T find_idx_by_num(T number) const = delete;
 
     /// Returns the number of gaps in the cycle.
     [[nodiscard]] std::size_t cycle_length() const { return tables_.prefix.size(); }
@@ -207,11 +214,11 @@ class PrecomputedWheel {
         if (const std::optional<T> value = fitting<T>(result)) {
             return *value;
         }
-        throw_not_fitting(what, int_from(argument), result, std::signed_integral<T>);
+        throw_not_fitting(what, int_from(argument), result, std::signed_integral<T>, 8 * sizeof(T));
     }
 
-    [[noreturn]] static void throw_not_fitting(const char* what, const Int& argument, const Int& result,
-                                               bool is_signed);
+    [[noreturn]] static void throw_not_fitting(const char* what, const Int& argument, const Int& result, bool is_signed,
+                                               std::size_t bits);
 
     Tables tables_;
     Built built_;

@@ -1,19 +1,22 @@
 #include "wheel/prime_wheel.hpp"
 
+#include <algorithm>
+#include <array>
 #include <limits>
 #include <memory>
 #include <numeric>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 
-#if defined(__x86_64__)
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "wheel/detail/gap_sieve.hpp"
 #include "wheel/detail/gap_store.hpp"
+#include "wheel/detail/shared_room.hpp"
+#include "wheel/detail/usable_memory.hpp"
 #include "wheel/error.hpp"
 #include "wheel/gap_cycle.hpp"
 #include "wheel/gmp_int64.hpp"
@@ -23,25 +26,34 @@ namespace wheel {
 
 namespace {
 
-// The sum of a run's bytes. On x86-64, SSE2's sum of absolute differences against zero adds
-// sixteen bytes into two 64-bit lanes in one instruction: with the load and the lane add, 0.2
-// instructions a byte where the widening sum takes 1.1 (a gap cycle of count 10 is 1 G bytes).
+// The sum of a run's bytes, one chunk at most, whose sum fits 32 bits: the narrow sum vectorizes.
+std::uint64_t plain_byte_sum(std::span<const std::uint8_t> bytes)
+{
+    return std::accumulate(bytes.begin(), bytes.end(), std::uint32_t{0});
+}
+
+#if defined(__SSE2__)
+// SSE2 (every x86-64 has it): the sum of absolute differences against zero adds sixteen bytes
+// into two 64-bit lanes in one instruction: with the load and the lane add, 0.2 instructions a
+// byte where the widening sum takes 1.1 (a gap cycle of count 10 is 1 G bytes).
 std::uint64_t byte_sum(std::span<const std::uint8_t> bytes)
 {
-    std::size_t i = 0;
-    std::uint64_t sum = 0;
-#if defined(__x86_64__)
+    const std::size_t whole = bytes.size() / 16 * 16;
     __m128i lanes = _mm_setzero_si128();
-    for (; i + 16 <= bytes.size(); i += 16) {
+    for (std::size_t i = 0; i < whole; i += 16) {
         const __m128i part = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
         lanes = _mm_add_epi64(lanes, _mm_sad_epu8(part, _mm_setzero_si128()));
     }
-    sum = static_cast<std::uint64_t>(_mm_cvtsi128_si64(lanes)) +
-          static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(lanes, lanes)));
-#endif
-    // A run is one chunk at most, whose sum fits 32 bits: the narrow sum vectorizes.
-    return sum + std::accumulate(bytes.begin() + static_cast<std::ptrdiff_t>(i), bytes.end(), std::uint32_t{0});
+    std::array<std::uint64_t, 2> halves{};
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(halves.data()), lanes);
+    return halves[0] + halves[1] + plain_byte_sum(bytes.subspan(whole));
 }
+#else
+std::uint64_t byte_sum(std::span<const std::uint8_t> bytes)
+{
+    return plain_byte_sum(bytes);
+}
+#endif
 
 // Sums, limits and the sieve work in 64 bits and reach GMP through gmp_int64.hpp.
 
@@ -57,9 +69,11 @@ std::size_t distinct_bytes(const Int& cycle_length)
 }
 
 // The words that end a refusal for the limit that binds.
-std::string_view limit_words(MemoryRoom::Limit limit)
+std::string limit_words(const MemoryRoom& room)
 {
-    switch (limit) {
+    switch (room.binding) {
+    case MemoryRoom::Limit::given:
+        return "the given room of " + std::to_string(room.bytes) + " bytes";
     case MemoryRoom::Limit::address_space:
         return "the address-space limit leaves";
     case MemoryRoom::Limit::data:
@@ -74,10 +88,10 @@ std::string_view limit_words(MemoryRoom::Limit limit)
     return "this machine has";
 }
 
-Error too_large(int count, const std::string& gaps, MemoryRoom::Limit limit)
+Error too_large(int count, const std::string& gaps, const MemoryRoom& room)
 {
     return Error("the count of base primes " + std::to_string(count) + " is too large: its gap cycle has " + gaps +
-                 " gaps, which need more memory than " + std::string(limit_words(limit)));
+                 " gaps, which need more memory than " + limit_words(room));
 }
 
 Error beyond_machine_integers(int count)
@@ -117,19 +131,31 @@ std::vector<std::uint64_t> machine_primes(const std::vector<Int>& primes)
     return values;
 }
 
-PrimeWheel compact_table(std::vector<Int> base_primes, const Int& first_number, const Int& cycle_length,
-                         CycleProgress on_progress)
+PrimeWheel compact_table(int count, std::vector<Int> base_primes, const Int& first_number, const Int& cycle_length,
+                         const Int& need, CycleProgress on_progress)
 {
+    // The store takes its pages in steps, and the run is refused, its memory given back, once
+    // the control group no longer holds what it still needs (SharedRoomCheck): runs started
+    // together in one group are refused rather than killed.
+    const GapStore::StepCheck before_step =
+        [check = std::make_shared<SharedRoomCheck>(to_uint64(need).value_or(std::numeric_limits<std::uint64_t>::max()),
+                                                   detail::shared_memory_room),
+         count, &cycle_length](std::size_t resident) {
+            if (!check->may_go_on(resident)) {
+                throw too_large(count, cycle_length.get_str(), MemoryRoom(0, MemoryRoom::Limit::control_group));
+            }
+        };
     const double expected_gaps = turns_read * cycle_length.get_d();
     std::function<void(std::size_t)> on_window;
     if (on_progress) {
+        // The sieve runs a window past the gaps the search reads: those are what is done.
         on_window = [on_progress = std::move(on_progress), expected_gaps](std::size_t produced) {
-            on_progress(static_cast<double>(produced), expected_gaps);
+            on_progress(std::min(static_cast<double>(produced), expected_gaps), expected_gaps);
         };
     }
     const Seq<std::uint8_t> gaps =
         sieved_gaps(machine_primes(base_primes), *to_uint64(first_number), std::uint64_t{1} << 63, std::move(on_window),
-                    std::make_shared<GapStore>(GapStore::content_hash, distinct_bytes(cycle_length)));
+                    std::make_shared<GapStore>(GapStore::content_hash, distinct_bytes(cycle_length), before_step));
     const Slice<std::uint8_t> period = get_period(gaps);
     // At most 2^56 gaps of at most 255 each: the sum fits 64 bits.
     std::uint64_t sum = 0;
@@ -145,17 +171,23 @@ PrimeWheel prime_wheel(int count, const MemoryRoom& room, CycleProgress on_progr
     // The cycle has the product of p - 1 over the base primes as its length; the bound grows
     // with each prime, so a hopeless count is refused after a few primes, not 2^31 of them.
     const Int limit = int_from(room.bytes);
+    // Once refused, the refusal names the cycle length exactly while it fits 64 bits (through
+    // count 16), a few more primes at most; past that, the first length beyond 2^64.
+    const Int exact_up_to = int_from(UINT64_MAX);
     const Seq<Int>& primes = primesList();
     Int cycle_length = 1;
+    Int need;
     bool fits = true;
     for (int i = 0; i < count; ++i) {
         cycle_length *= primes[static_cast<std::size_t>(i)] - 1;
-        // Once refused, a few more primes give the message the cycle length itself, or a length
-        // past the limit: the bytes a gap needs grow with the cycle, so the refusal stands.
-        fits = fits && prime_wheel_memory(cycle_length) <= limit;
-        if (!fits && (i + 1 == count || cycle_length > limit)) {
+        // The bytes a gap needs grow with the cycle, so a refusal stands for every later prime.
+        if (fits) {
+            need = prime_wheel_memory(cycle_length);
+            fits = need <= limit;
+        }
+        if (!fits && (i + 1 == count || cycle_length > exact_up_to)) {
             throw too_large(count, i + 1 == count ? cycle_length.get_str() : "more than " + cycle_length.get_str(),
-                            room.binding);
+                            room);
         }
     }
     // Past the compact path's reach (count 15 on, 8.5e16 gaps a turn) the exact path would need
@@ -164,7 +196,7 @@ PrimeWheel prime_wheel(int count, const MemoryRoom& room, CycleProgress on_progr
     if (!compact_fits(cycle_length, first_number)) {
         throw beyond_machine_integers(count);
     }
-    return compact_table(first_primes(count), first_number, cycle_length, std::move(on_progress));
+    return compact_table(count, first_primes(count), first_number, cycle_length, need, std::move(on_progress));
 }
 
 } // namespace wheel

@@ -25,15 +25,18 @@ struct PrimeWheel {
     Int period_sum;
 };
 
-/// Hears how far the search has come: the gaps produced so far, and about how many it will read.
+/// Hears how far the search has come: the gaps it has read so far (those produced, up to the
+/// total), and the total it reads, five turns; the last call has `done` equal to `total`.
 using CycleProgress = std::function<void(double done, double total)>;
 
 /// Returns the wheel of the first `count` primes: the gap cycle that get_period finds in the
 /// gaps of the candidates, by the compact path (one byte per gap, candidates sieved on 64-bit
 /// integers, repeated chunks of gaps held once). Before the search, throws Error when the search
-/// would need more memory than `room` leaves (prime_wheel_memory), naming the limit that binds,
-/// when its checks do not prove that every candidate fits 64-bit integers (count 15 on, whose
-/// search no machine could hold on exact integers either), or when the count is below 1. Time
+/// would need more memory than `room` leaves (prime_wheel_memory), naming the cycle length
+/// (exactly through count 16, "more than" the first length past 2^64 beyond) and the limit that
+/// binds, or the given room where the caller passed a byte count; when its checks do not prove
+/// that every candidate fits 64-bit integers (counts 15 and 16 under a room of more than their
+/// 8.5e16 and 4.4e18 bytes, which no machine has); or when the count is below 1. Time
 /// and memory are linear in the cycle length: about one byte per gap of one turn; count 8
 /// (1,658,880 gaps) takes about 10 ms. `on_progress` hears the search after each sieve window.
 PrimeWheel prime_wheel(int count, const MemoryRoom& room = memory_room(), CycleProgress on_progress = {});

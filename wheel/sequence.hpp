@@ -401,7 +401,8 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
             }
             return index_ <=> other.index_;
         }
-        bool operator==(std::default_sentinel_t) const { return store_->fill(detail::one_past(index_)) <= index_; }
+        /// Whether no element stands at this position; throws Error before the start.
+        bool operator==(std::default_sentinel_t) const { return store_->fill(one_past(index_)) <= index_; }
 
         /// Returns the position of the element this iterator reads.
         [[nodiscard]] std::size_t index() const { return index_; }
@@ -412,9 +413,19 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
             : store_(std::move(store)), index_(index)
         {
         }
+        // Positions step modularly, as their differences are signed: those past PTRDIFF_MAX
+        // stand before the start (begin() - 1 is SIZE_MAX), where no element is.
+        static std::size_t one_past(std::size_t i)
+        {
+            if (i > static_cast<std::size_t>(PTRDIFF_MAX)) {
+                throw Error("a sequence was read before its start, at position " +
+                            std::to_string(static_cast<difference_type>(i)));
+            }
+            return i + 1;
+        }
         [[nodiscard]] const T& read(std::size_t i) const
         {
-            if (store_->fill(detail::one_past(i)) <= i) {
+            if (store_->fill(one_past(i)) <= i) {
                 throw Error("a sequence was read beyond its end");
             }
             return store_->at(i);
@@ -498,17 +509,42 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
         return store_->has_ended() ? std::optional<std::size_t>(store_->produced()) : std::nullopt;
     }
 
-    /// Returns the longest contiguous run of produced elements from position i, at most n long.
-    /// Requires i < produced().
+    /// Returns the elements from position i on that lie in one storage chunk, at most n of them,
+    /// producing them: fewer where the chunk or the sequence ends first, none for n of 0. Throws
+    /// Error where element i does not exist (n > 0), as operator[] does. Once they are produced,
+    /// an atomic load and a comparison beside building the span.
     [[nodiscard]] std::span<const T> run(std::size_t i, std::size_t n) const
     {
-        const std::size_t in_chunk = detail::SeqStore<T>::chunk_size - (i & detail::SeqStore<T>::chunk_mask);
-        return {&store_->at(i), std::min({n, in_chunk, store_->produced() - i})};
+        if (n == 0) {
+            return {};
+        }
+        const std::size_t in_chunk = Store::chunk_size - (i & Store::chunk_mask);
+        // i + want cannot wrap; want is 0 only at the largest position, which has() refuses.
+        const std::size_t want = std::min({n, in_chunk, SIZE_MAX - i});
+        std::size_t available = store_->produced();
+        if (available < i + want || want == 0) {
+            if (!has(i)) {
+                throw Error("a sequence was read beyond its end");
+            }
+            available = store_->fill(i + want);
+        }
+        return {&store_->at(i), std::min(want, available - i)};
     }
 
-    /// Returns whether the n produced elements from a equal those from b, in order.
+    /// Returns whether the n elements from position a equal the n from b, in order, producing
+    /// them; true for n of 0. Throws Error where the sequence ends before a + n or b + n.
     [[nodiscard]] bool equal(std::size_t a, std::size_t b, std::size_t n) const
     {
+        if (n == 0) {
+            return true;
+        }
+        const std::size_t last = std::max(a, b);
+        if (last > SIZE_MAX - n) {
+            throw Error("a sequence cannot hold an element at the largest position");
+        }
+        if (store_->produced() < last + n && store_->fill(last + n) < last + n) {
+            throw Error("a sequence was read beyond its end");
+        }
         // Most mismatches show within the first few pairs: test those one by one before the
         // run-by-run walk, whose calls cost more than the pairs themselves.
         // The table is loaded once: an atomic load per pair would be repeated, not hoisted
@@ -523,8 +559,9 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
         return equal_runs(*this, a + near, *this, b + near, n - near);
     }
 
-    /// Returns whether the n produced elements of xs from a equal those of ys from b, in order.
-    /// Runs that sit at the same place of the same storage are equal without being read.
+    /// Returns whether the n elements of xs from a equal those of ys from b, in order, producing
+    /// them as run() does (and throwing where either ends first). Runs that sit at the same
+    /// place of the same storage are equal without being read.
     [[nodiscard]] static bool equal_runs(const Seq& xs, std::size_t a, const Seq& ys, std::size_t b, std::size_t n)
     {
         while (n > 0) {

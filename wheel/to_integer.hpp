@@ -12,9 +12,8 @@
 
 namespace wheel {
 
-/// Returns x as the built-in integer type T, or nothing when T cannot hold it, never wrapping.
-template <std::integral T>
-requires(!std::same_as<T, bool> && sizeof(T) <= sizeof(std::uint64_t)) std::optional<T> fitting(const Int& x)
+/// Returns x as the machine integer type T, or nothing when T cannot hold it, never wrapping.
+template <machine_integer T> std::optional<T> fitting(const Int& x)
 {
     if constexpr (std::signed_integral<T>) {
         if (const std::optional<std::int64_t> v = to_int64(x); v && std::in_range<T>(*v)) {
@@ -28,11 +27,11 @@ requires(!std::same_as<T, bool> && sizeof(T) <= sizeof(std::uint64_t)) std::opti
     return std::nullopt;
 }
 
-/// Returns x as the built-in integer type T, exactly: `auto i = wheel::to_integer<long>(
-/// wheel::find_idx_by_num_2_3(100));`. Throws Error ("the value V does not fit a signed 32-bit
-/// integer") when T cannot hold x, never wrapping. A few nanoseconds where x fits a machine word.
-template <std::integral T>
-requires(!std::same_as<T, bool> && sizeof(T) <= sizeof(std::uint64_t)) T to_integer(const Int& x)
+/// Returns x as the machine integer type T (no bool, no character type), exactly:
+/// `auto i = wheel::to_integer<long>(wheel::find_idx_by_num_2_3(100));`. Throws Error ("the
+/// value V does not fit a signed 32-bit integer") when T cannot hold x, never wrapping. A few
+/// nanoseconds where x fits a machine word.
+template <machine_integer T> T to_integer(const Int& x)
 {
     if (const std::optional<T> v = fitting<T>(x)) {
         return *v;

@@ -13,12 +13,13 @@ struct MemoryRoom {
     /// mapped, RLIMIT_DATA less the writable private memory mapped), the memory limit of the
     /// control group, the tightest on the way up to the root (cgroup v2 memory.max less
     /// memory.current, v1 memory.limit_in_bytes less memory.usage_in_bytes, each less the file
-    /// cache it could drop), and on Windows the commit limit and a job object's memory limit.
-    enum class Limit { machine, address_space, data, control_group, job_object };
+    /// cache it could drop), and on Windows the commit limit and a job object's memory limit;
+    /// `given` is a room that the caller set.
+    enum class Limit { machine, address_space, data, control_group, job_object, given };
 
-    /// A room of `bytes`, bound by `binding`; a plain byte count, such as a caller's own limit,
-    /// converts to a room that the machine binds.
-    constexpr MemoryRoom(std::uint64_t bytes, Limit binding = Limit::machine) : bytes(bytes), binding(binding) {}
+    /// A room of `room_bytes`, bound by `limit`; a plain byte count, a caller's own limit,
+    /// converts to a room bound by `given`.
+    constexpr MemoryRoom(std::uint64_t room_bytes, Limit limit = Limit::given) : bytes(room_bytes), binding(limit) {}
 
     std::uint64_t bytes;
     Limit binding;

@@ -77,18 +77,38 @@ std::optional<std::uint64_t> stat_value(const std::string& stat, std::string_vie
     return std::nullopt;
 }
 
-// The names of one hierarchy's files: the limit, what the group uses, and the inactive file
-// cache in its memory.stat, which counts the group's descendants too.
+// The names of one hierarchy's files: the limit, what the group uses, and in its memory.stat,
+// which counts the group's descendants too, the file pages on the reclaim lists and those of
+// them that are dirty or being written back.
 struct MemoryFiles {
     const char* limit;
     const char* usage;
+    std::string_view active_file;
     std::string_view inactive_file;
+    std::string_view dirty;
+    std::string_view writeback;
 };
-constexpr MemoryFiles v2_files{"memory.max", "memory.current", "inactive_file"};
-constexpr MemoryFiles v1_files{"memory.limit_in_bytes", "memory.usage_in_bytes", "total_inactive_file"};
+constexpr MemoryFiles v2_files{"memory.max",    "memory.current", "active_file",
+                               "inactive_file", "file_dirty",     "file_writeback"};
+constexpr MemoryFiles v1_files{"memory.limit_in_bytes", "memory.usage_in_bytes", "total_active_file",
+                               "total_inactive_file",   "total_dirty",           "total_writeback"};
 
-// What a group's limit leaves: the limit less the group's use, without the file cache that the
-// kernel drops before it refuses memory. Nothing where the group sets no limit.
+// The clean file cache of a group: the kernel drops it, active or inactive, before it refuses
+// memory or kills. The file lists leave out tmpfs and shared memory (swap-backed, on the anon
+// lists, unlike v2's "file" figure); dirty pages and those under writeback are counted as used,
+// since they can go only once written, which reclaim may not wait for.
+std::uint64_t clean_file_cache(const std::string& stat, const MemoryFiles& files)
+{
+    const auto value = [&stat](std::string_view key) { return stat_value(stat, key).value_or(0); };
+    // Figures past 2^63 are no kernel's; summing them saturates rather than wraps.
+    const auto sum = [](std::uint64_t a, std::uint64_t b) { return a + std::min(b, unbounded - a); };
+    const std::uint64_t listed = sum(value(files.active_file), value(files.inactive_file));
+    const std::uint64_t unwritten = sum(value(files.dirty), value(files.writeback));
+    return listed - std::min(listed, unwritten);
+}
+
+// What a group's limit leaves: the limit less the group's use, without the clean file cache.
+// Nothing where the group sets no limit.
 std::optional<std::uint64_t> room_in(const std::filesystem::path& dir, const MemoryFiles& files)
 {
     const std::optional<std::uint64_t> limit = number_in(text_of(dir / files.limit));
@@ -96,7 +116,7 @@ std::optional<std::uint64_t> room_in(const std::filesystem::path& dir, const Mem
         return std::nullopt;
     }
     std::uint64_t used = number_in(text_of(dir / files.usage)).value_or(0);
-    used -= std::min(used, stat_value(text_of(dir / "memory.stat"), files.inactive_file).value_or(0));
+    used -= std::min(used, clean_file_cache(text_of(dir / "memory.stat"), files));
     return *limit - std::min(*limit, used);
 }
 
@@ -150,9 +170,12 @@ std::optional<std::uint64_t> cgroup_memory_room(const std::filesystem::path& roo
     std::vector<std::pair<std::string_view, std::string_view>> seen; // (device, root) of mounts read
     const std::string mounts = text_of(root / "proc/self/mountinfo");
     for (const std::string_view line : split(mounts, '\n')) {
+        // A line without the six fields before the separator, the three after it, or with a root
+        // or mount point that is not an absolute path is no mount the kernel wrote: passed over.
         const std::vector<std::string_view> fields = split(line, ' ');
         const auto dash = std::find(fields.begin(), fields.end(), "-");
-        if (fields.size() < 5 || dash == fields.end() || fields.end() - dash < 4) {
+        if (dash == fields.end() || dash - fields.begin() < 6 || fields.end() - dash < 4 ||
+            !fields[3].starts_with('/') || !fields[4].starts_with('/')) {
             continue;
         }
         const std::string_view type = dash[1];
@@ -204,6 +227,11 @@ MemoryRoom memory_room(const std::filesystem::path& root)
     MemoryLimits limits = posix_limits();
     limits.control_group = cgroup_memory_room(root).value_or(unbounded);
     return room_within(limits, process_memory_in_status(text_of(root / "proc/self/status")));
+}
+
+std::optional<std::uint64_t> shared_memory_room()
+{
+    return cgroup_memory_room("/");
 }
 
 MemoryRoom system_memory_room()

@@ -81,6 +81,11 @@ MemoryRoom system_memory_room()
     }
     return room_within(posix_limits(), {peak, peak, peak});
 }
+
+std::optional<std::uint64_t> shared_memory_room()
+{
+    return std::nullopt;
+}
 #endif
 
 MemoryRoom room_within(const MemoryLimits& limits, const ProcessMemory& taken)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "wheel/detail/usable_memory.hpp"
 #include "wheel/usable_memory.hpp"
 
 // Windows counts committed memory: an allocation fails when the system's commit charge would
@@ -70,5 +71,16 @@ std::size_t usable_memory()
     return static_cast<std::size_t>(
         std::min<std::uint64_t>(memory_room().bytes, std::numeric_limits<std::size_t>::max()));
 }
+
+namespace detail {
+
+std::optional<std::uint64_t> shared_memory_room()
+{
+    // A job object's limit refuses the commit that would pass it: an allocation fails, and no
+    // process is killed.
+    return std::nullopt;
+}
+
+} // namespace detail
 
 } // namespace wheel

@@ -9,9 +9,10 @@
 ///
 /// Fast paths beside the exact operations: prime_wheel (prime_wheel.hpp) gives the wheel of the
 /// first k primes as one-byte gaps, by the generator's own sieve; PrecomputedWheel maps index
-/// and number in constant time, inline on std::int64_t/std::uint64_t arguments; int_from and
-/// to_integer (gmp_int64.hpp, to_integer.hpp) convert between Int and machine integers exactly,
-/// failing rather than wrapping.
+/// and number in constant time, inline on arguments of any machine integer type (int, long
+/// long, std::uint64_t, ...; machine_integer in gmp_int64.hpp), whose type the result keeps;
+/// int_from and to_integer (gmp_int64.hpp, to_integer.hpp) convert between Int and machine
+/// integers exactly, failing rather than wrapping.
 ///
 /// Threads: any number of threads may read one sequence at once, through one handle or
 /// through copies, the program-wide sequences (primesList, sieve_2_3 ... sieve_2_17) included.
@@ -32,8 +33,10 @@
 /// cannot fit usable_memory(), and tables beyond their memory limit.
 ///
 /// Safe use: iterators hold their sequence's elements as a handle does, so an iterator of a
-/// temporary stays valid; Slice indexing is checked against the slice; a moved-from Seq or
-/// Slice is empty, and reading one throws Error as reading past any end does.
+/// temporary stays valid; Slice indexing is checked against the slice; every read of a Seq
+/// (operator[], iterators, run, equal, slice) produces what it reads and throws Error past the
+/// end, and an iterator read before the start throws Error too; a moved-from Seq or Slice is
+/// empty, and reading one throws Error as reading past any end does.
 
 #include <gmpxx.h>
 
@@ -104,7 +107,7 @@ namespace detail {
 // Whether position k is the largest value of the position type (never, for Int).
 template <class Position> bool is_last_position(std::size_t k)
 {
-    if constexpr (std::integral<Position>) {
+    if constexpr (machine_integer<Position>) {
         return std::cmp_equal(k, std::numeric_limits<Position>::max());
     } else {
         return false;
@@ -114,7 +117,7 @@ template <class Position> bool is_last_position(std::size_t k)
 // Position k in the position type; an Int takes it whole, whatever the width of long.
 template <class Position> Position position_of(std::size_t k)
 {
-    if constexpr (std::integral<Position>) {
+    if constexpr (machine_integer<Position>) {
         return static_cast<Position>(k);
     } else {
         return int_from(k);
@@ -125,7 +128,7 @@ template <class Position> Position position_of(std::size_t k)
 
 /// Returns, on demand and ascending, the positions k of the elements of `values` that `divisor`
 /// divides. Each request walks forward to the next such element, so it serves unbounded
-/// sequences; an integral Position ends the result after its largest value. When the result
+/// sequences; a machine-integer Position ends the result after its largest value. When the result
 /// holds the only handle on `values` (pass it by value or move it in), the elements walked past
 /// are let go: memory stays bounded however far the walk goes (one or two storage chunks, a few
 /// hundred KB of GMP integers; a walk over 10^7 values peaks at 4.5 MB for the whole process,
@@ -135,7 +138,7 @@ template <class Position> Position position_of(std::size_t k)
 /// The positions found are kept, as in every sequence. Fails with "divide by zero"
 /// for a zero divisor when a position is requested and an element exists.
 template <class Position = Int>
-requires std::same_as<Position, Int> || std::integral<Position> Seq<Position> div_idx(Seq<Int> values, Int divisor)
+requires std::same_as<Position, Int> || machine_integer<Position> Seq<Position> div_idx(Seq<Int> values, Int divisor)
 {
     return Seq<Position>([values = std::move(values), divisor = std::move(divisor),
                           k = std::size_t{0}](Sink<Position>& out, std::size_t) mutable {
@@ -199,10 +202,9 @@ template <class R> std::vector<Int> exact_cycle(R&& cycle)
     return exact;
 }
 
-// A range of built-in integers (std::vector<long>, std::array<std::uint8_t, 8>, ...).
+// A range of machine integers (std::vector<long>, std::array<std::uint8_t, 8>, ...; no text).
 template <class R>
-concept integral_range = std::ranges::input_range<R> && std::integral<std::ranges::range_value_t<R>> &&
-    !std::same_as<std::ranges::range_value_t<R>, bool>;
+concept integral_range = std::ranges::input_range<R> && machine_integer<std::ranges::range_value_t<R>>;
 
 } // namespace detail
 

@@ -1,5 +1,5 @@
-# Included by debian_packages.cmake once cpack has written the packages into OUT (with DPKG_DEB and
-# VERSION): the documentation each Debian package installs and its notices. Stops at the first
+# Included by debian_packages.cmake once cpack has written the packages into OUT (with DPKG_DEB,
+# VERSION and GMP_VERSION where pkg-config gave it): the documentation each Debian package installs and its notices. Stops at the first
 # package that is not as it should be.
 # - /usr/share/doc/<package>/ holds the copyright file (MIT, in Debian's machine-readable format),
 #   THIRD-PARTY-NOTICES.md, README.md and CHANGELOG.md; libwheel-dev's holds the library's guides
@@ -71,6 +71,7 @@ foreach(package IN ITEMS wheelgen libwheel-dev)
       string(REGEX REPLACE "\\.so(\\.[0-9]+)+$" ".so" key "${key}")
       check_notices_cover("${notices}" "${key}" "${root}/${path}" failures)
     endforeach()
+    check_notices_name_gmp("${notices}" "${GMP_VERSION}" failures)
     if(binaries EQUAL 0)
       string(APPEND failures "\n  no binary in /usr/bin or /usr/lib to hold the notices against")
     endif()

@@ -1,11 +1,14 @@
 # Checks the headers installed into PREFIX/INCLUDEDIR against the public surface: exactly the
 # headers that wheel.hpp reaches are installed (no private header or test seam beside them,
-# none missing), and each compiles on its own from the install.
-#   -D CXX=... -D CXX_FLAGS=... -D PREFIX=... -D INCLUDEDIR=... -D GMP_INCLUDE_DIR=... -D OUT=...
+# none missing), and each compiles on its own from the install, warning-free under
+# STRICT_FLAGS with -Werror as a user's build sees them: through -I, not -isystem (pkg-config
+# and add_subdirectory users get them so), the templates instantiated as well.
+#   -D CXX=... -D CXX_FLAGS=... -D STRICT_FLAGS=... -D PREFIX=... -D INCLUDEDIR=...
+#   -D GMP_INCLUDE_DIR=... -D OUT=...
 include(${CMAKE_CURRENT_LIST_DIR}/../require_inputs.cmake)
-require_inputs(CXX PREFIX INCLUDEDIR GMP_INCLUDE_DIR OUT)
+require_inputs(CXX PREFIX INCLUDEDIR GMP_INCLUDE_DIR OUT STRICT_FLAGS)
 set(include_root "${PREFIX}/${INCLUDEDIR}")
-separate_arguments(flags UNIX_COMMAND "${CXX_FLAGS}")
+separate_arguments(flags UNIX_COMMAND "${CXX_FLAGS} ${STRICT_FLAGS} -Werror")
 file(MAKE_DIRECTORY "${OUT}")
 
 function(compile source what)
@@ -52,5 +55,35 @@ foreach(header IN LISTS installed)
   file(WRITE "${OUT}/${name}.cpp" "#include <${header}>\n")
   compile("${OUT}/${name}.cpp" "${header} on its own" -fsyntax-only)
 endforeach()
+# The templates a user instantiates, with the machine integer types and the optimiser's own
+# warnings (-O2) included.
+file(WRITE "${OUT}/instantiates.cpp" [=[
+#include <wheel/wheel.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+int main()
+{
+    const wheel::Seq<int> xs{1, 3, 4, 6, 7, 9, 10, 12, 13, 15, 16};
+    const wheel::Slice<int> cycle = wheel::get_period(wheel::rzn(xs));
+    const wheel::Seq<wheel::Slice<int>> slices = wheel::slice_period(2, xs);
+    const wheel::Seq<std::size_t> positions = wheel::div_idx<std::size_t>(wheel::sieve_2_5(), wheel::Int(7));
+    const wheel::PrecomputedWheel wheel_2_3(std::vector<wheel::Int>{2, 4}, wheel::Int(5));
+    const long long number = wheel_2_3.find_num_by_idx(3LL);
+    const unsigned index = wheel_2_3.find_idx_by_num(17U);
+    const std::int8_t small = wheel_2_3.find_num_by_idx(std::int8_t{2});
+    const wheel::Int far = wheel::find_num_by_idx(wheel::Int(9), std::vector<short>{2, 4}, wheel::Int(5));
+    const auto fits = wheel::to_integer<unsigned short>(wheel::integer_len(cycle)) +
+                      wheel::to_integer<long>(wheel::int_from(number) + far) + static_cast<long>(index) + small;
+    return fits == 0 && slices[1].size() == 2 && positions[1] == 12 && xs.equal(0, 0, 3) && !xs.run(0, 2).empty()
+               ? 1
+               : 0;
+}
+]=])
+compile("${OUT}/instantiates.cpp" "a program that instantiates the headers' templates" -O2 -c -o
+        "${OUT}/instantiates.o")
+
 string(REPLACE ";" " " listing "${installed}")
 message(STATUS "installed public headers: ${listing}")

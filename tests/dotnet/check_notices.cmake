@@ -1,6 +1,6 @@
-# Included by check_package.cmake on the unpacked package in WORK_DIR (with VERSION, its nuspec
-# text in nuspec, and FILE_COMMAND, READELF and OBJDUMP found): the licence and the notices of
-# Wheelgen.Tools. Appends what is wrong to failures.
+# Included by check_package.cmake on the unpacked package in WORK_DIR (with VERSION, GMP_VERSION
+# where pkg-config gave it, its nuspec text in nuspec, and FILE_COMMAND, READELF and OBJDUMP
+# found): the licence and the notices of Wheelgen.Tools. Appends what is wrong to failures.
 # - LICENSE (MIT) and THIRD-PARTY-NOTICES.md at the package root, the licence expression MIT in
 #   the nuspec with no acceptance asked;
 # - every binary in tools/ and tasks/ covered by a section of the notices that names what it
@@ -38,6 +38,7 @@ if(EXISTS "${WORK_DIR}/THIRD-PARTY-NOTICES.md")
   foreach(binary IN LISTS binaries)
     check_notices_cover("${notices}" "${binary}" "${WORK_DIR}/${binary}" failures)
   endforeach()
+  check_notices_name_gmp("${notices}" "${GMP_VERSION}" failures)
 
   # Named as `licenses/NAME.txt`, in code quotes (a web address may end in licenses/NAME.txt too).
   string(REGEX MATCHALL "`licenses/[A-Za-z0-9.+-]+\\.txt`" named "${notices}")

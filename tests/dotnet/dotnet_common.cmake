@@ -1,9 +1,9 @@
-# Shared by the .NET test scripts: the check for the SDK and the package, and one dotnet call.
+# Shared by the .NET test scripts: the check for the package, and one dotnet call. CTest runs them
+# only where the .NET SDK was found (tests/dotnet/CMakeLists.txt).
 include(${CMAKE_CURRENT_LIST_DIR}/../require_inputs.cmake)
 require_inputs(DOTNET FEED VERSION WORK_DIR)
 if(NOT EXISTS "${DOTNET}")
-  message(".NET SDK missing: dotnet not found; install the .NET SDK to run this test")
-  return()
+  message(FATAL_ERROR "DOTNET names no .NET SDK: ${DOTNET}")
 endif()
 set(package "${FEED}/Wheelgen.Tools.${VERSION}.nupkg")
 if(NOT EXISTS "${package}")

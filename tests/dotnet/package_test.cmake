@@ -19,6 +19,7 @@ add_test(NAME dotnet_package
     -D CHECK_LIBRARIES=${release_like}
     -D PACKAGE=${WHEEL_NUGET_PACKAGE}
     -D VERSION=${PROJECT_VERSION}
+    -D GMP_VERSION=${PC_GMPXX_VERSION}
     -D RIDS=${rids}
     -D EXPECTED_TABLE=${PROJECT_SOURCE_DIR}/tests/expected_table.sh
     -D QEMU_AARCH64=${WHEEL_PACKAGE_QEMU_AARCH64}

@@ -2,9 +2,6 @@
 # only this build's package folder. Built, run, built again unchanged, with another count, with
 # bad counts, cleaned; beside it a project without WheelgenCount and the errors about the executable.
 include("${CMAKE_CURRENT_LIST_DIR}/dotnet_common.cmake")
-if(NOT EXISTS "${DOTNET}")
-  return()
-endif()
 
 set(app "${WORK_DIR}/csharp-sieve")
 set(table "${app}/obj/Debug/net10.0/VelmoraTable.g.cs")

@@ -1,8 +1,5 @@
 # dotnet test of WheelTests, from the Wheelgen.Tools of this build, on two build nodes.
 include("${CMAKE_CURRENT_LIST_DIR}/dotnet_common.cmake")
-if(NOT EXISTS "${DOTNET}")
-  return()
-endif()
 
 get_filename_component(project_dir "${PROJECT}" DIRECTORY)
 # From a clean output, so that a rerun sees the tables generated and announced as the first run did.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 namespace wheel {
 
@@ -16,6 +17,11 @@ enum class Residence { on_first_write, at_once };
 /// large block is offered to the system for huge pages where it has them. Throws std::bad_alloc
 /// when the system refuses.
 std::shared_ptr<std::uint8_t[]> allocate_block(std::size_t bytes, Residence residence = Residence::on_first_write);
+
+/// Makes the pages of `bytes`, a part of a block that starts on a page boundary, resident now
+/// where the system can, so that others who share the memory see them taken; elsewhere they
+/// come as they are first written.
+void make_resident(std::span<std::uint8_t> bytes);
 
 /// The bytes that allocate_block(bytes) maps: `bytes` rounded up to whole pages, and from half
 /// a huge page on to whole huge pages where the system has them. SIZE_MAX when that does not fit.

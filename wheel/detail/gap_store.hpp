@@ -35,10 +35,19 @@ class GapStore {
 
     using Hash = std::function<std::uint64_t(std::span<const std::uint8_t>)>;
 
+    /// Hears, before each step of the expected block's pages is made resident, how many of its
+    /// bytes already are; it throws to refuse the rest, and the block is given back.
+    using StepCheck = std::function<void(std::size_t resident)>;
+
     /// A store that finds twins by content_hash, or by `hash` where a test needs collisions.
-    /// With `expected_bytes` above 0 the first block holds that many bytes of distinct chunks;
-    /// past them the store goes on in blocks of its own sizes.
-    explicit GapStore(Hash hash = content_hash, std::size_t expected_bytes = 0);
+    /// With `expected_bytes` above 0 the first block holds that many bytes of distinct chunks,
+    /// its pages made resident at once, or in steps with `before_step` heard before each; past
+    /// them the store goes on in blocks of its own sizes.
+    explicit GapStore(Hash hash = content_hash, std::size_t expected_bytes = 0, const StepCheck& before_step = {});
+
+    /// The bytes of each step in which a store expecting a first block of `block_bytes` makes
+    /// it resident (whole huge pages).
+    static std::size_t resident_step(std::size_t block_bytes);
 
     /// The bytes of the first block of a store that expects `expected_bytes`.
     static std::size_t first_block_bytes(std::size_t expected_bytes);

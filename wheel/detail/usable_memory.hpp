@@ -23,7 +23,8 @@
 // - usable_memory_linux.cpp, on Linux beside it (not with WHEEL_PORTABLE_POSIX): what the
 //   process takes from /proc/self/status, and the control groups' limits from
 //   /proc/self/cgroup, /proc/self/mountinfo and the cgroup files.
-// - usable_memory_windows.cpp, on Windows, in place of both.
+// - usable_memory_windows.cpp, on Windows, in place of both; of this header it defines only
+//   shared_memory_room().
 
 namespace wheel::detail {
 
@@ -56,6 +57,11 @@ MemoryLimits posix_limits();
 
 /// Returns the room of this process from what this system's files tell (memory_room()).
 MemoryRoom system_memory_room();
+
+/// Returns the room that the memory limits this process shares with others leave now, read
+/// again on each call: a control group's (Linux); nothing where no such limit binds, and on
+/// systems without one (macOS, the BSDs; Windows refuses a commit past a job's limit itself).
+std::optional<std::uint64_t> shared_memory_room();
 
 /// Returns everything that `read` hands over until it returns 0 (the end) or less (an error):
 /// /proc hands over whole lines, so a read comes back short whenever the next line does not

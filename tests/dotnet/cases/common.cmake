@@ -3,21 +3,21 @@
 # this build's package, as C# programmers use it. The helpers collect failures in `failures`;
 # report_cases() ends the script with all of them, or one line saying every case held.
 include("${CMAKE_CURRENT_LIST_DIR}/../dotnet_common.cmake")
-if(NOT EXISTS "${DOTNET}")
-  return()
-endif()
 require_inputs(EXAMPLES NEEDS_LIBRARY)
 get_filename_component(GROUP "${CMAKE_SCRIPT_MODE_FILE}" NAME_WE)
 
 set(root "${WORK_DIR}/projects")
 file(REMOVE_RECURSE "${root}")
 file(MAKE_DIRECTORY "${root}")
+# The test packages the machine carries, from the folder that the .NET tests' nuget.config names.
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../nuget.config" test_packages REGEX "key=\"test-packages\"")
+string(REGEX REPLACE ".*value=\"([^\"]*)\".*" "\\1" test_packages "${test_packages}")
 set(nuget_config "<?xml version=\"1.0\" encoding=\"utf-8\"?>
 <configuration>
   <packageSources>
     <clear />
     <add key=\"wheelgen\" value=\"${FEED}\" />
-    <add key=\"test-packages\" value=\"/opt/nuget/packages\" />
+    <add key=\"test-packages\" value=\"${test_packages}\" />
   </packageSources>
 </configuration>
 ")

@@ -1,9 +1,6 @@
 # Wheelgen.Tools in fresh projects: four builds of one project at once.
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
-if(NOT EXISTS "${DOTNET}")
-  return()
-endif()
 
 # Four builds of one project at once, as an IDE and a command line may run them, five times over
 # (the shared temporary file of earlier versions failed about one such round in two),

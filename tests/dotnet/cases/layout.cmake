@@ -2,9 +2,6 @@
 # it compiled.
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
-if(NOT EXISTS "${DOTNET}")
-  return()
-endif()
 
 # The example's library holds the table and its accessors; the program only references it.
 set(app "${root}/csharp-sieve-library")

@@ -1,9 +1,6 @@
 # Wheelgen.Tools in fresh projects: the large-table warning under the terminal logger.
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
-if(NOT EXISTS "${DOTNET}")
-  return()
-endif()
 
 # The warning on count 8's table of 1,658,880 (the product of p - 1 over its base primes) gaps,
 # seen under the terminal logger on a terminal; the compiler itself is skipped to save its minute.

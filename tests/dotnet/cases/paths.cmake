@@ -2,9 +2,6 @@
 # be a command, and arguments that must arrive as they were written.
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
-if(NOT EXISTS "${DOTNET}")
-  return()
-endif()
 
 # Each name holds what a shell would run or expand; the commands would write a file INJ.
 set(folders

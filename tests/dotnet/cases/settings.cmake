@@ -3,9 +3,6 @@
 # settings.
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
-if(NOT EXISTS "${DOTNET}")
-  return()
-endif()
 
 # Executables that are not wheelgen.
 file(MAKE_DIRECTORY "${root}/tools/a-directory")

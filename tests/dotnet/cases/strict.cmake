@@ -2,9 +2,6 @@
 # warnings as errors.
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
-if(NOT EXISTS "${DOTNET}")
-  return()
-endif()
 
 # A public table, documented members demanded and every warning an error.
 set(documented_half "namespace Velmora\n{\n    /// <summary>The wheel of the first three primes.</summary>\n    public partial class VelmoraTable\n    {\n        /// <summary>The number of gaps in one turn.</summary>\n        public static int CycleLength => period.Length;\n    }\n}\n")

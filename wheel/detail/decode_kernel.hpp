@@ -27,10 +27,10 @@ struct WordLayout {
 /// Decodes whole words of sieve bytes from at.bits, whatever they hold, while one is left
 /// before `end` and the gaps have not reached `full`; a word may write 64 bytes from the place
 /// of its first gap, so up to 63 bytes past `full`.
-using WideDecode = void (*)(Decoded& at, const std::uint8_t* end, const std::uint8_t* full, const WordLayout& layout);
+using DecodeKernel = void (*)(Decoded& at, const std::uint8_t* end, const std::uint8_t* full, const WordLayout& layout);
 
-/// A decoder on the vector instructions of this CPU, or nullptr where there is none: the
-/// caller then decodes with table lookups.
-WideDecode wide_decoder();
+/// The vector decode kernel this processor runs, or nullptr where there is none: the caller
+/// then decodes with table lookups.
+DecodeKernel vector_decode_kernel();
 
 } // namespace wheel::detail

@@ -3,7 +3,8 @@
 #include <bit>
 #include <cstring>
 
-#include "wheel/detail/wide_decode.hpp"
+#include "wheel/detail/cpu_features.hpp"
+#include "wheel/detail/decode_kernel.hpp"
 
 namespace wheel::detail {
 
@@ -60,13 +61,11 @@ decode_vbmi2(Decoded& at, const std::uint8_t* end, const std::uint8_t* full, con
 
 } // namespace
 
-WideDecode wide_decoder()
+DecodeKernel vector_decode_kernel()
 {
-    __builtin_cpu_init();
-    const bool vbmi2 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                       __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
-                       __builtin_cpu_supports("popcnt");
-    return vbmi2 ? decode_vbmi2 : nullptr;
+    // The features of decode_vbmi2's target attribute.
+    using enum CpuFeature;
+    return cpu_has({avx512f, avx512bw, avx512vbmi, avx512vbmi2, popcnt}) ? decode_vbmi2 : nullptr;
 }
 
 } // namespace wheel::detail
