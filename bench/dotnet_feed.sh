@@ -16,6 +16,14 @@ pack_into_fresh_folder() {
   export NUGET_PACKAGES=$work/nuget-packages
 }
 
+# keep_build_servers: as on a developer's machine, build nodes and the compiler server stay up
+# between builds, and are shut down on exit; json is a scratch file for hyperfine's results.
+keep_build_servers() {
+  export MSBUILDDISABLENODEREUSE=0 DOTNET_CLI_USE_MSBUILD_SERVER=1
+  json=$(mktemp)
+  trap 'rm -f "$json"; dotnet build-server shutdown >/dev/null 2>&1 || true' EXIT
+}
+
 # write_feed_config DIR writes DIR/nuget.config, which takes packages from the feed alone.
 write_feed_config() {
   cat >"$1/nuget.config" <<CONFIG

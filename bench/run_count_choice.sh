@@ -5,7 +5,7 @@
 # that project costs; compiler server and build nodes kept running, as on a developer's machine),
 # and the program counting pi(10^10), which sieves segment by segment. Writes the figures to
 # bench/count_choice.tsv, draws doc/count-choice.svg from that file (bench/draw_count_choice.sh)
-# and puts the table into BENCHMARKS.md between its count-choice markers. About five minutes.
+# and puts the table into BENCHMARKS.md between its count-choice markers. About ten minutes.
 #   WHEELGEN_BENCH_LIMIT  the N of pi(N) (default 10000000000)
 #   WHEELGEN_BENCH_RUNS   runs per measurement, medians taken (default 3)
 set -euo pipefail
@@ -16,10 +16,7 @@ source bench/dotnet_feed.sh
 limit=${WHEELGEN_BENCH_LIMIT:-10000000000}
 runs=${WHEELGEN_BENCH_RUNS:-3}
 pack_into_fresh_folder count-choice
-export MSBUILDDISABLENODEREUSE=0 DOTNET_CLI_USE_MSBUILD_SERVER=1
-
-json=$(mktemp)
-trap 'rm -f "$json"; dotnet build-server shutdown >/dev/null 2>&1 || true' EXIT
+keep_build_servers
 median() { jq '.results[0].median' "$json"; }
 
 data=bench/count_choice.tsv

@@ -14,8 +14,7 @@ source bench/dotnet_feed.sh
 count=${WHEELGEN_BENCH_COUNT:-8}
 runs=${WHEELGEN_BENCH_RUNS:-5}
 pack_into_fresh_folder dotnet-edit
-# As on a developer's machine: build nodes and the compiler server stay up between builds.
-export MSBUILDDISABLENODEREUSE=0 DOTNET_CLI_USE_MSBUILD_SERVER=1
+keep_build_servers
 
 cp -r examples/csharp-sieve "$work/one-project"
 cp -r examples/csharp-sieve-library "$work/library"
@@ -35,8 +34,6 @@ for dir in one-project library; do
   write_feed_config "$work/$dir"
 done
 
-json=$(mktemp)
-trap 'rm -f "$json"; dotnet build-server shutdown >/dev/null 2>&1 || true' EXIT
 rows=""
 measure() { # label, project folder (relative to $work), Program.cs folder
   local label=$1 project=$2 program=$3

@@ -1,7 +1,8 @@
 // wheelgen COUNT: writes the C# table of the prime wheel of the first COUNT primes.
 
+#include <array>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "generator/failure_report.hpp"
 #include "generator/gmp_memory.hpp"
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
     // A closed pipe and a file-size limit must end the run through the failure report, not by a
     // signal, and the table's line feeds must reach the file as they are.
     wheelgen::prepare_standard_streams();
-    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return wheelgen::run(start_name, args);
+    // Only the first argument is ever read, and handing it over takes no memory: an allocation
+    // here would fail outside the run's one failure report.
+    const std::array<std::string_view, 1> first = {argc > 1 && argv[1] != nullptr ? argv[1] : ""};
+    return wheelgen::run(start_name, std::span(first).first(argc > 1 ? 1 : 0));
 }

@@ -27,11 +27,22 @@
 #include "wheel/wheel.hpp"
 
 // The kernel's list of this process's mappings: Linux only (under wine it lists wine's own,
-// reserved up front).
+// reserved up front). Linux's transparent huge pages of 2 MiB serve the store's large blocks.
 #ifdef __linux__
+#include <unistd.h>
 constexpr bool has_proc_maps = true;
+constexpr bool has_huge_pages = true;
+std::size_t small_page()
+{
+    return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
 #else
 constexpr bool has_proc_maps = false;
+constexpr bool has_huge_pages = false;
+std::size_t small_page()
+{
+    return 4096;
+}
 #endif
 
 using wheel::GapStore;
@@ -396,5 +407,44 @@ TEST(SharedRoomCheck, RoomForTheRestAndForWhatTheOthersTake)
         }
         EXPECT_EQ(go_on, c.go_on) << c.what;
         EXPECT_EQ(reads, c.reads) << c.what;
+    }
+}
+
+// From half a huge page on, whole huge pages on a huge-page boundary; below, whole small pages;
+// SIZE_MAX for what does not fit.
+TEST(BlockMemory, MapsWholeHugePagesFromHalfAHugePageOn)
+{
+    if (!has_huge_pages) {
+        GTEST_SKIP() << "no huge pages here: blocks are whole small pages";
+    }
+    const std::size_t p = small_page();
+    constexpr std::size_t h = std::size_t{2} << 20;
+    constexpr std::size_t most = SIZE_MAX;
+    const struct {
+        std::size_t bytes;
+        std::size_t mapped;
+    } cases[] = {
+        {0, p},
+        {1, p},
+        {p, p},
+        {p + 1, 2 * p},
+        {h / 2 - 1, h / 2},
+        {h / 2, h},
+        {h - 1, h},
+        {h, h},
+        {h + 1, 2 * h},
+        {5 * h / 2, 3 * h},
+        {3 * h, 3 * h},
+        {most - h, most - h + 1},
+        {most - h + 1, most},
+        {most, most},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(wheel::block_mapping_bytes(c.bytes), c.mapped) << c.bytes << " bytes";
+    }
+    for (const std::size_t bytes : {p, h / 2 - 1, h / 2, 3 * h}) {
+        const std::shared_ptr<std::uint8_t[]> block = wheel::allocate_block(bytes);
+        const auto at = reinterpret_cast<std::uintptr_t>(block.get());
+        EXPECT_EQ(at % (bytes >= h / 2 ? h : p), 0U) << bytes << " bytes at " << at;
     }
 }

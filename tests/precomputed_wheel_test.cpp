@@ -221,6 +221,11 @@ TEST(PrecomputedWheel, AWheelBeyondTheLimitIsRefusedBeforeItsCycleIsRead)
         largest_request_during([&] { text = failure_text<wheel::Error>([&] { PrecomputedWheel(w, 1'000'000); }); });
     EXPECT_EQ(text, refusal);
     EXPECT_LT(largest, std::size_t{1} << 16) << "the cycle of 1658880 gaps was copied";
+    // The same gaps as a slice alone are summed where they lie, not copied first.
+    const std::size_t largest_of_slice = largest_request_during(
+        [&] { text = failure_text<wheel::Error>([&] { PrecomputedWheel(w.period, w.first_number, 1'000'000); }); });
+    EXPECT_EQ(text, refusal);
+    EXPECT_LT(largest_of_slice, std::size_t{1} << 16) << "the slice of 1658880 gaps was copied";
     // Within the limit it builds as from the cycle itself.
     EXPECT_EQ(PrecomputedWheel(w, 52069800).table_bytes(), 52069800U);
     EXPECT_NE(failure_text<wheel::Error>([&] { PrecomputedWheel(w, 52069799); }), "no failure");

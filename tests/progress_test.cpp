@@ -44,7 +44,7 @@ void draw_line(int fd, int table_fd)
     progress.update("searching the gap cycle", 1, 2);
 }
 
-enum class Table { pipe, same_terminal_again, dev_tty };
+enum class Table { pipe, same_terminal_again, dev_tty, other_terminal };
 
 struct Case {
     const char* what;
@@ -55,9 +55,9 @@ struct Case {
 };
 
 // In the child: a new session on the terminal named `side`, TOSTOP set so that a background
-// write would stop the writer, then the line drawn as the case says. Reports to `report` what
-// went wrong, nothing when all went as planned.
-void draw_in_session(const Case& c, const char* side, int report)
+// write would stop the writer, then the line drawn as the case says (`other_side` names a second
+// terminal for the table). Reports to `report` what went wrong, nothing when all went as planned.
+void draw_in_session(const Case& c, const char* side, const char* other_side, int report)
 {
     const auto say = [report](std::string_view text) { (void)::write(report, text.data(), text.size()); };
     ::setsid();
@@ -75,6 +75,7 @@ void draw_in_session(const Case& c, const char* side, int report)
     }
     const int table = c.table == Table::pipe                  ? table_pipe[1]
                       : c.table == Table::same_terminal_again ? ::open(side, O_RDWR | O_NOCTTY)
+                      : c.table == Table::other_terminal      ? ::open(other_side, O_RDWR | O_NOCTTY)
                                                               : ::open("/dev/tty", O_RDWR);
     if (table < 0) {
         return say("the table's terminal cannot be opened");
@@ -106,22 +107,32 @@ TEST(ProgressLine, OnlyTheForegroundTerminalWithoutTheTableSeesIt)
         {"in the foreground, the table to a pipe", true, false, Table::pipe, drawn},
         {"in the foreground, the table to the same terminal", true, false, Table::same_terminal_again, ""},
         {"in the foreground, the table to /dev/tty", true, false, Table::dev_tty, ""},
+        {"in the foreground, the table to another terminal", true, false, Table::other_terminal, drawn},
         {"in the background", true, true, Table::pipe, ""},
         {"on a terminal that is not the controlling one", false, false, Table::pipe, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) {
+        const int other = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0 || other < 0 ||
+            ::grantpt(other) != 0 || ::unlockpt(other) != 0) {
             GTEST_SKIP() << "no pseudo-terminal here";
         }
         const std::string side = ::ptsname(terminal);
-        const auto [trouble, status] = in_child([&](int report) { draw_in_session(c, side.c_str(), report); });
+        const std::string other_side = ::ptsname(other);
+        const auto [trouble, status] =
+            in_child([&](int report) { draw_in_session(c, side.c_str(), other_side.c_str(), report); });
         EXPECT_EQ(trouble, "");
         EXPECT_EQ(status, 0);
-        // Every side of the terminal is closed now: the read ends after what was drawn.
+        // Every side of the terminal is closed now: the read ends after what was drawn. The
+        // table's other terminal, where it was opened, got no line.
         EXPECT_EQ(read_all(terminal), c.shown);
+        if (c.table == Table::other_terminal) {
+            EXPECT_EQ(read_all(other), "");
+        }
         ::close(terminal);
+        ::close(other);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <thread>
 
 std::string Start::wheelgen_path()
@@ -71,6 +72,9 @@ Outcome run_wheelgen(const Start& start)
     const pid_t child = ::fork();
     if (child == 0) {
         std::signal(SIGPIPE, SIG_DFL);
+        for (const std::string& word : start.environment) {
+            ::putenv(const_cast<char*>(word.c_str()));
+        }
         for (const auto& [resource, value] : start.limits) {
             const rlimit limit{value, value};
             ::setrlimit(resource, &limit);

@@ -29,6 +29,7 @@ struct Start {
     std::vector<std::pair<int, rlim_t>> limits{}; // setrlimit(resource, value) in the child
     bool nonblocking_stdout = false;              // O_NONBLOCK on the pipe, as a parent may set
     std::chrono::milliseconds read_delay{0};      // pause after the first output, so the pipe fills
+    std::vector<std::string> environment{};       // "NAME=value" words added to the child's environment
 
     static std::string wheelgen_path();
 };

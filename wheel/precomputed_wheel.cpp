@@ -118,18 +118,42 @@ Int tables_bytes(const Int& period_sum, std::size_t length)
                 " bytes, more than the limit of " + std::to_string(memory_limit) + " bytes");
 }
 
+// Refuses tables for a cycle of `length` gaps (at least one) summing to `period_sum` beyond
+// the limit.
+void require_within_limit(const Int& period_sum, std::size_t length, std::size_t memory_limit)
+{
+    const Int bytes = tables_bytes(period_sum, length);
+    if (const std::optional<std::uint64_t> needed = to_uint64(bytes); !needed || *needed > memory_limit) {
+        refuse_beyond_limit(period_sum, bytes, memory_limit);
+    }
+}
+
 // A wheel whose tables fit the limit, told from the sum and length it already measured, so
 // that a refusal copies and sums nothing (count 10's cycle is 1 GB of gaps).
 const PrimeWheel& within_limit(const PrimeWheel& wheel, std::size_t memory_limit)
 {
-    if (wheel.period.empty()) {
-        return wheel; // refused as empty by the build
-    }
-    const Int bytes = tables_bytes(wheel.period_sum, wheel.period.size());
-    if (const std::optional<std::uint64_t> needed = to_uint64(bytes); !needed || *needed > memory_limit) {
-        refuse_beyond_limit(wheel.period_sum, bytes, memory_limit);
+    if (!wheel.period.empty()) { // else refused as empty by the build
+        require_within_limit(wheel.period_sum, wheel.period.size(), memory_limit);
     }
     return wheel;
+}
+
+// A cycle of one-byte gaps whose tables fit the limit, summed where it lies, so that a refusal
+// copies nothing.
+const Slice<std::uint8_t>& within_limit(const Slice<std::uint8_t>& cycle, std::size_t memory_limit)
+{
+    if (!cycle.empty()) {
+        Int sum;
+        cycle.for_each_run([&sum](std::span<const std::uint8_t> run) {
+            std::uint64_t part = 0; // a run is one chunk at most
+            for (const std::uint8_t gap : run) {
+                part += gap;
+            }
+            sum += int_from(part);
+        });
+        require_within_limit(sum, cycle.size(), memory_limit);
+    }
+    return cycle;
 }
 
 } // namespace
@@ -154,7 +178,8 @@ PrecomputedWheel::PrecomputedWheel(std::span<const std::uint8_t> cycle, Int firs
 }
 
 PrecomputedWheel::PrecomputedWheel(const Slice<std::uint8_t>& cycle, Int first_number, std::size_t memory_limit)
-    : PrecomputedWheel(std::span<const std::uint8_t>(cycle.to_vector()), std::move(first_number), memory_limit)
+    : PrecomputedWheel(std::span<const std::uint8_t>(within_limit(cycle, memory_limit).to_vector()),
+                       std::move(first_number), memory_limit)
 {
 }
 

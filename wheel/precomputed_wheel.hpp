@@ -36,7 +36,8 @@ class PrecomputedWheel {
     PrecomputedWheel(const Slice<Int>& cycle, Int first_number, std::size_t memory_limit = usable_memory());
     /// Same, for a cycle of one-byte gaps (a gap of 0 is refused as not positive).
     PrecomputedWheel(std::span<const std::uint8_t> cycle, Int first_number, std::size_t memory_limit = usable_memory());
-    /// Same, for one-byte gaps viewed in a memoized sequence (as prime_wheel returns them).
+    /// Same, for one-byte gaps viewed in a memoized sequence (as prime_wheel returns them):
+    /// tables beyond `memory_limit` are refused from the gaps where they lie, before a copy.
     PrecomputedWheel(const Slice<std::uint8_t>& cycle, Int first_number, std::size_t memory_limit = usable_memory());
     /// Builds the index mapping of the wheel of the first k primes, as prime_wheel returns it:
     /// `PrecomputedWheel(prime_wheel(7))` takes 2.8 MB and a few milliseconds. Tables beyond

@@ -4,10 +4,13 @@ using System.Diagnostics;
 using System.Globalization;
 using System.IO;
 using System.Linq;
+using System.Reflection;
 using System.Text;
 using System.Text.RegularExpressions;
+using System.Threading.Tasks;
 using Microsoft.Build.Framework;
 using Microsoft.Build.Utilities;
+using Task = Microsoft.Build.Utilities.Task;
 
 namespace Wheelgen.Tasks
 {
@@ -31,7 +34,18 @@ namespace Wheelgen.Tasks
             + "// Written by Wheelgen.Tools from the output of wheelgen; it is generated again when the count changes.\n"
             + "#pragma warning disable 1591\n";
 
+        // Seconds after which a temporary file of this task that is still there belongs to a build
+        // that was killed: a live run writes its temporary from the start, a table at a time.
+        static readonly TimeSpan StaleAfter = TimeSpan.FromMinutes(10);
+        // The most characters of wheelgen's standard error that go into the error.
+        const int ErrorTextLimit = 2000;
+
+        // Cancel comes on another thread than Execute: the process and the flag are read and
+        // written under the lock, and the completion source wakes Execute however it waits.
+        readonly object gate = new object();
         Process? running;
+        bool cancelled;
+        readonly TaskCompletionSource<bool> cancelSignal = new TaskCompletionSource<bool>();
 
         [Required] public string Count { get; set; } = "";
         [Required] public string ToolPath { get; set; } = "";
@@ -48,14 +62,27 @@ namespace Wheelgen.Tasks
 
         [Output] public long Gaps { get; set; }
 
+        // Ends wheelgen and whatever it started (a wrapper script's own children hold the pipes
+        // too), and lets Execute return at once. MSBuild reports the cancel itself.
         public void Cancel()
         {
-            try
+            Process? process;
+            lock (gate)
             {
-                running?.Kill();
+                cancelled = true;
+                process = running;
             }
-            catch (InvalidOperationException)
+            if (process != null)
+                KillTree(process);
+            cancelSignal.TrySetResult(true);
+        }
+
+        bool IsCancelled
+        {
+            get
             {
+                lock (gate)
+                    return cancelled;
             }
         }
 
@@ -63,8 +90,10 @@ namespace Wheelgen.Tasks
         {
             try
             {
-                DeleteIfPresent(TableFile);
-                DeleteIfPresent(GapsFile);
+                if (IsCancelled)
+                    return false;
+                Guarded(TableFile, "remove the old table", () => DeleteIfPresent(TableFile));
+                Guarded(GapsFile, "remove the old table's size", () => DeleteIfPresent(GapsFile));
                 return Generate();
             }
             catch (ToolError e)
@@ -72,53 +101,145 @@ namespace Wheelgen.Tasks
                 Error(e.Code, e.Message);
                 return false;
             }
+            catch (CancelledError)
+            {
+                return false;
+            }
+            catch (Exception e) when (!(e is OutOfMemoryException))
+            {
+                // Whatever else goes wrong is still an error against the project, not a stack trace.
+                Error("WHEELGEN010", $"the table {TableFile} could not be generated: {e.GetType().Name}: {e.Message}");
+                return false;
+            }
         }
 
         bool Generate()
         {
             string tool = CheckTool();
-            Directory.CreateDirectory(Path.GetDirectoryName(Path.GetFullPath(TableFile)));
+            string folder = FolderOf(TableFile);
+            Guarded(TableFile, "create the table's folder", () => Directory.CreateDirectory(folder));
+            SweepStale(TableFile);
+            SweepStale(GapsFile);
             string temporary = TableFile + "." + Guid.NewGuid().ToString("N") + ".tmp";
             try
             {
                 var table = new TableStream();
-                bool complete;
-                int exitCode;
-                string errors;
-                using (var process = Start(tool))
+                var file = Guarded(temporary, "write the table", () => new FileStream(temporary, FileMode.CreateNew, FileAccess.Write));
+                Run run;
+                try
                 {
-                    process.StandardInput.Close();
-                    var errorText = process.StandardError.ReadToEndAsync();
-                    using (var file = new FileStream(temporary, FileMode.CreateNew, FileAccess.Write))
-                    {
-                        byte[] header = Encoding.ASCII.GetBytes(Header);
-                        file.Write(header, 0, header.Length);
-                        long limit = AllowLargeTable ? LargestArray : LargestCompilableTable;
-                        complete = table.Copy(process.StandardOutput.BaseStream, file, limit);
-                    }
-                    process.WaitForExit();
-                    errors = errorText.Result;
-                    exitCode = process.ExitCode;
+                    byte[] header = Encoding.ASCII.GetBytes(Header);
+                    Guarded(temporary, "write the table", () => file.Write(header, 0, header.Length));
+                    run = RunTool(tool, table, file);
                 }
-                running = null;
+                finally
+                {
+                    file.Dispose();
+                }
 
-                if (exitCode != 0)
-                    throw Failure(tool, exitCode, errors);
+                if (run.ExitCode != 0)
+                    throw Failure(tool, run.ExitCode, run.Errors, run.MoreErrors);
                 if (!table.IsTable)
                     throw new ToolError("WHEELGEN005",
-                        $"{tool} printed no wheel table for the count {Count}: its output begins \"{Printable(table.Beginning)}\". "
+                        $"{tool} printed no wheel table for the count {Count}: {table.Fault}. "
                         + "WheelgenPath must name wheelgen itself.");
-                if (!complete)
+                if (!run.Complete)
                     throw TooLarge(table.Gaps);
 
-                Replace(temporary, TableFile);
-                WriteAtomically(GapsFile, table.Gaps.ToString(CultureInfo.InvariantCulture));
+                Guarded(TableFile, "write the table", () => Replace(temporary, TableFile));
+                Guarded(GapsFile, "write the table's size", () => WriteAtomically(GapsFile, table.Gaps.ToString(CultureInfo.InvariantCulture)));
                 Gaps = table.Gaps;
                 return true;
             }
             finally
             {
-                DeleteIfPresent(temporary);
+                TryDelete(temporary);
+            }
+        }
+
+        struct Run
+        {
+            public bool Complete;
+            public int ExitCode;
+            public string Errors;
+            public long MoreErrors;
+        }
+
+        // Runs wheelgen with its table going to file. Standard output and error are read on threads
+        // of their own, so that a cancel need not wait for pipes that a process outside wheelgen's
+        // tree may still hold; such a thread ends when the pipe does.
+        Run RunTool(string tool, TableStream table, FileStream file)
+        {
+            using (var process = Start(tool))
+            {
+                process.StandardInput.Close();
+                long limit = AllowLargeTable ? LargestArray : LargestCompilableTable;
+                var errors = System.Threading.Tasks.Task.Run(() => ReadBounded(process.StandardError, ErrorTextLimit));
+                var output = System.Threading.Tasks.Task.Run(() =>
+                {
+                    bool complete = table.Copy(process.StandardOutput.BaseStream, file, limit, () => IsCancelled);
+                    process.WaitForExit();
+                    return complete;
+                });
+                var both = System.Threading.Tasks.Task.WhenAll(output, errors);
+                if (System.Threading.Tasks.Task.WaitAny(both, cancelSignal.Task) != 0 || IsCancelled)
+                {
+                    // The copy stops at its next buffer; a short wait lets it close the file first.
+                    output.Wait(TimeSpan.FromSeconds(1));
+                    throw new CancelledError();
+                }
+                try
+                {
+                    both.Wait();
+                }
+                catch (AggregateException e) when (e.InnerException is IOException || e.InnerException is UnauthorizedAccessException)
+                {
+                    throw FileError(file.Name, "write the table", e.InnerException);
+                }
+                lock (gate)
+                    running = null;
+                return new Run
+                {
+                    Complete = output.Result,
+                    ExitCode = process.ExitCode,
+                    Errors = errors.Result.Text,
+                    MoreErrors = errors.Result.More,
+                };
+            }
+        }
+
+        // The first keep characters of the text, and how many more there were.
+        static (string Text, long More) ReadBounded(TextReader reader, int keep)
+        {
+            var kept = new StringBuilder();
+            var buffer = new char[8192];
+            long more = 0;
+            int read;
+            while ((read = reader.Read(buffer, 0, buffer.Length)) > 0)
+            {
+                int take = Math.Min(read, keep - kept.Length);
+                kept.Append(buffer, 0, take);
+                more += read - take;
+            }
+            return (kept.ToString(), more);
+        }
+
+        // Kills the process and its descendants where this .NET can (Process.Kill(bool), .NET Core 3
+        // on), else the process alone.
+        static readonly MethodInfo? KillEntireTree = typeof(Process).GetMethod("Kill", new[] { typeof(bool) });
+
+        static void KillTree(Process process)
+        {
+            try
+            {
+                if (KillEntireTree != null)
+                    KillEntireTree.Invoke(process, new object[] { true });
+                else
+                    process.Kill();
+            }
+            catch (Exception)
+            {
+                // Already ended, or a descendant out of reach: the cancel goes on regardless.
             }
         }
 
@@ -135,20 +256,45 @@ namespace Wheelgen.Tasks
 
         Process Start(string tool)
         {
-            try
+            var process = TryStart(tool);
+            if (process != null)
+                return process;
+            string? noexec = NoexecMount(tool);
+            if (!Packaged)
             {
-                return StartOnce(tool);
+                throw new ToolError("WHEELGEN002", noexec != null
+                    ? $"WheelgenPath names a file on a file system mounted noexec ({noexec}), from which no program may be started: {tool}. Put wheelgen on another file system, or set WheelgenPath to one there."
+                    : $"WheelgenPath names a file that is not executable: {tool}. Make it executable (chmod +x) or name wheelgen itself.");
             }
-            catch (Win32Exception e) when (IsPermissionDenied(e))
+            if (noexec != null)
+                throw NoexecCache(tool, noexec);
+            string runnable = MakeRunnable(tool);
+            process = TryStart(runnable);
+            if (process != null)
+                return process;
+            // The mode allowed it and the start was still refused: the file is another user's, with
+            // no permission for this one. A private copy needs it readable.
+            if (runnable == tool && PrivateToolDirectory.Length > 0)
             {
-                if (!Packaged)
-                    throw new ToolError("WHEELGEN002",
-                        $"WheelgenPath names a file that is not executable: {tool}. Make it executable (chmod +x) or name wheelgen itself.");
+                runnable = PrivateCopy(tool);
+                process = TryStart(runnable);
+                if (process != null)
+                    return process;
             }
-            return StartOnce(MakeRunnable(tool));
+            noexec = NoexecMount(runnable);
+            if (noexec != null)
+                throw new ToolError("WHEELGEN009",
+                    $"the private copy of the package's wheelgen lies on a file system mounted noexec ({noexec}), from which no program may be started: {runnable}. "
+                    + "Build with the intermediate folder (BaseIntermediateOutputPath) on another file system, or set WheelgenPath to a wheelgen there.");
+            throw NotRunnable(tool, "permission denied");
         }
 
-        Process StartOnce(string tool)
+        static ToolError NoexecCache(string tool, string mount) => new ToolError("WHEELGEN009",
+            $"the package's wheelgen lies in a package cache on a file system mounted noexec ({mount}), from which no program may be started: {tool}. "
+            + "Restore into a package folder on another file system (the environment variable NUGET_PACKAGES), or set WheelgenPath to a wheelgen there.");
+
+        // The process started, or null when the start was refused for want of permission.
+        Process? TryStart(string tool)
         {
             var start = new ProcessStartInfo(tool, CommandLine.Quote(Count))
             {
@@ -159,15 +305,19 @@ namespace Wheelgen.Tasks
                 CreateNoWindow = true,
                 StandardErrorEncoding = Encoding.UTF8,
             };
+            lock (gate)
+            {
+                if (cancelled)
+                    throw new CancelledError();
+            }
+            Process process;
             try
             {
-                var process = Process.Start(start) ?? throw new ToolError("WHEELGEN002", $"{tool} could not be started");
-                running = process;
-                return process;
+                process = Process.Start(start) ?? throw new ToolError("WHEELGEN002", $"{tool} could not be started");
             }
             catch (Win32Exception e) when (IsPermissionDenied(e))
             {
-                throw;
+                return null;
             }
             catch (Win32Exception e) when (e.NativeErrorCode == 8 || e.NativeErrorCode == 193)
             {
@@ -179,9 +329,54 @@ namespace Wheelgen.Tasks
             {
                 throw new ToolError("WHEELGEN002", $"{tool} could not be started: {e.Message}");
             }
+            bool cancelledMeanwhile;
+            lock (gate)
+            {
+                running = process;
+                cancelledMeanwhile = cancelled;
+            }
+            if (cancelledMeanwhile)
+            {
+                KillTree(process);
+                process.Dispose();
+                throw new CancelledError();
+            }
+            return process;
         }
 
         static bool IsPermissionDenied(Win32Exception e) => e.NativeErrorCode == 13 && Path.DirectorySeparatorChar == '/';
+
+        // The mount point of the file system mounted noexec that holds path, or null (also where the
+        // mount table cannot be read: Linux alone has /proc/self/mountinfo).
+        static string? NoexecMount(string path)
+        {
+            string full = Path.GetFullPath(path);
+            string? best = null;
+            bool noexec = false;
+            try
+            {
+                foreach (string line in File.ReadLines("/proc/self/mountinfo"))
+                {
+                    // ID PARENT MAJOR:MINOR ROOT MOUNT-POINT OPTIONS ...; blanks in the point as \040.
+                    string[] fields = line.Split(' ');
+                    if (fields.Length < 6)
+                        continue;
+                    string point = Regex.Replace(fields[4], @"\\([0-7]{3})", m => ((char)Convert.ToInt32(m.Groups[1].Value, 8)).ToString());
+                    bool inside = point == "/" || full == point || full.StartsWith(point + "/", StringComparison.Ordinal);
+                    // The later of two mounts on one point hides the earlier.
+                    if (inside && (best == null || point.Length >= best.Length))
+                    {
+                        best = point;
+                        noexec = fields[5].Split(',').Contains("noexec");
+                    }
+                }
+            }
+            catch (Exception e) when (e is IOException || e is UnauthorizedAccessException || e is NotSupportedException)
+            {
+                return null;
+            }
+            return noexec ? best : null;
+        }
 
         // NuGet unpacks the package's wheelgen executable for its owner only. The owner may add the
         // permission for everyone; another user (a build as USER app over a cache restored by root)
@@ -198,10 +393,16 @@ namespace Wheelgen.Tasks
                 if (PrivateToolDirectory.Length == 0 || !UnixMode.Available)
                     throw NotRunnable(tool, e.Message);
             }
+            return PrivateCopy(tool);
+        }
+
+        string PrivateCopy(string tool)
+        {
             string copy = Path.Combine(PrivateToolDirectory, Path.GetFileName(tool));
             try
             {
                 Directory.CreateDirectory(PrivateToolDirectory);
+                SweepStale(copy);
                 string temporary = copy + "." + Guid.NewGuid().ToString("N") + ".tmp";
                 try
                 {
@@ -211,7 +412,7 @@ namespace Wheelgen.Tasks
                 }
                 finally
                 {
-                    DeleteIfPresent(temporary);
+                    TryDelete(temporary);
                 }
                 return copy;
             }
@@ -225,12 +426,73 @@ namespace Wheelgen.Tasks
             $"the package's wheelgen is not executable and could not be made so ({reason}): {tool}. "
             + $"Run `chmod a+x {tool}` as the owner of the package cache, or restore the packages as the user who builds.");
 
+        // Runs a file operation on path; a refusal becomes an error that names the folder or file
+        // and what would mend it.
+        static void Guarded(string path, string what, Action action) => Guarded(path, what, () =>
+        {
+            action();
+            return true;
+        });
+
+        static T Guarded<T>(string path, string what, Func<T> action)
+        {
+            try
+            {
+                return action();
+            }
+            catch (Exception e) when (e is IOException || e is UnauthorizedAccessException)
+            {
+                throw FileError(path, what, e);
+            }
+        }
+
+        static ToolError FileError(string path, string what, Exception e)
+        {
+            string full = Path.GetFullPath(path);
+            for (string? above = Path.GetDirectoryName(full); above != null; above = Path.GetDirectoryName(above))
+            {
+                if (File.Exists(above))
+                    return new ToolError("WHEELGEN010",
+                        $"cannot {what} in {Path.GetDirectoryName(full)}: {above} is a file, not a folder. Set WheelgenOutputPath (or IntermediateOutputPath) to a folder, or move the file away.");
+            }
+            string folder = Directory.Exists(full) ? full : FolderOf(full);
+            return new ToolError("WHEELGEN010",
+                $"cannot {what} in {folder} ({e.Message}): the folder is read-only for this user or immutable. "
+                + "Make it writable (chmod u+w, or chattr -i for an immutable one), or set WheelgenOutputPath to a writable folder.");
+        }
+
+        // The folder that holds path (the root for the root itself).
+        static string FolderOf(string path)
+        {
+            string full = Path.GetFullPath(path);
+            return Path.GetDirectoryName(full) ?? full;
+        }
+
+        // Removes the temporary files beside path that builds killed before they could do so left.
+        static void SweepStale(string path)
+        {
+            try
+            {
+                string folder = FolderOf(path);
+                string name = Path.GetFileName(path);
+                var own = new Regex("^" + Regex.Escape(name) + @"\.[0-9a-f]{32}\.tmp$");
+                foreach (string file in Directory.EnumerateFiles(folder, name + ".*.tmp"))
+                {
+                    if (own.IsMatch(Path.GetFileName(file)) && DateTime.UtcNow - File.GetLastWriteTimeUtc(file) > StaleAfter)
+                        TryDelete(file);
+                }
+            }
+            catch (Exception e) when (e is IOException || e is UnauthorizedAccessException)
+            {
+            }
+        }
+
         // A shared library that the dynamic loader cannot find, as glibc's and musl's loaders say it.
         static readonly Regex MissingLibrary = new Regex(
             @"error while loading shared libraries: (?<name>[^:\s]+): cannot open shared object file|Error loading shared library (?<name>[^:\s]+): No such file");
         const int StatusDllNotFound = unchecked((int)0xC0000135);
 
-        ToolError Failure(string tool, int exitCode, string errors)
+        ToolError Failure(string tool, int exitCode, string errors, long more)
         {
             var lines = errors.Split('\n').Select(line => line.Trim()).Where(line => line.Length > 0).ToArray();
             var missing = MissingLibrary.Match(errors);
@@ -247,7 +509,10 @@ namespace Wheelgen.Tasks
                     $"{tool} cannot start: a DLL it needs is missing. Put the DLLs it was built with beside it, or set WheelgenPath to a wheelgen that does not need them.");
             if (lines.Length == 0)
                 return new ToolError("WHEELGEN001", $"wheelgen {Count} failed with exit status {exitCode} and no message");
-            return new ToolError("WHEELGEN001", string.Join(" ", lines));
+            string text = string.Join(" ", lines);
+            if (more > 0)
+                text += $" [and {more:N0} more characters on its standard error]";
+            return new ToolError("WHEELGEN001", text);
         }
 
         ToolError TooLarge(long gaps)
@@ -299,6 +564,18 @@ namespace Wheelgen.Tasks
             }
         }
 
+        static void TryDelete(string path)
+        {
+            try
+            {
+                DeleteIfPresent(path);
+            }
+            catch (Exception e) when (e is IOException || e is UnauthorizedAccessException)
+            {
+                // Left to the next build's sweep.
+            }
+        }
+
         static void DeleteIfPresent(string path)
         {
             try
@@ -310,18 +587,14 @@ namespace Wheelgen.Tasks
             }
         }
 
-        static string Printable(string text)
-        {
-            var printable = new StringBuilder();
-            foreach (char c in text.Take(60))
-                printable.Append(char.IsControl(c) ? '?' : c);
-            return printable.ToString();
-        }
-
         sealed class ToolError : Exception
         {
             public ToolError(string code, string message) : base(message) => Code = code;
             public string Code { get; }
+        }
+
+        sealed class CancelledError : Exception
+        {
         }
     }
 }

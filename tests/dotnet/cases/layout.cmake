@@ -78,4 +78,9 @@ foreach(case "10000000 664579" "${limit} ${expected_above}")
   endif()
 endforeach()
 
+# The library as shipped (count 8) builds with warnings as errors: it is the layout that the note
+# on a large table recommends, and it silences the note. The compiler is skipped to save its half minute.
+build("${app}/Table" -warnaserror -p:SkipCompilerExecution=true -p:CopyBuildOutputToOutputDirectory=false)
+expect("the table's library under -warnaserror" "${app}/Table" SUCCEEDS MATCHES "wheelgen 8 -> " NOT_MATCHES "WHEELGEN008")
+
 report_cases()

@@ -40,7 +40,7 @@ file(WRITE "${root}/echo-argument" "#!/bin/sh\nprintf '[%s]\\n' \"$1\" >&2\nexit
 file(CHMOD "${root}/echo-argument" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 set(dir "${root}/arguments")
 write_project("${dir}")
-foreach(argument IN ITEMS [[a\"b]] [[trailing\]] [[\\]] [["]] [[two  blanks]] "tab\there" [[x\y\"z"]])
+foreach(argument IN ITEMS [[a\"b]] [[trailing\]] [[blank and\]] [[blank \\]] [[\\]] [["]] [[two  blanks]] "tab\there" [[x\y\"z"]])
   string(REPLACE "&" "&amp;" xml "${argument}")
   string(REPLACE "<" "&lt;" xml "${xml}")
   file(WRITE "${dir}/Directory.Build.props" "<Project>\n  <PropertyGroup>\n    <WheelgenCount>${xml}</WheelgenCount>\n    <WheelgenPath>${root}/echo-argument</WheelgenPath>\n  </PropertyGroup>\n</Project>\n")
