@@ -17,7 +17,8 @@ namespace Wheelgen.Tasks
     // Runs `wheelgen COUNT` and writes its table, behind a header of our own, to TableFile. The
     // executable is started directly, the count its one argument; its output goes to a temporary
     // file unique to this run and replaces TableFile only when wheelgen succeeded and printed a
-    // table small enough to compile. Every failure is an error against the user's project file.
+    // whole table small enough to compile. Every failure is a coded error against the user's
+    // project file; a cancel ends wheelgen and what it started, and reports nothing.
     public sealed class GenerateWheelTable : Task, ICancelableTask
     {
         // The C# compiler takes about 1 kB of memory per array element (BENCHMARKS.md, C# compile
@@ -34,8 +35,8 @@ namespace Wheelgen.Tasks
             + "// Written by Wheelgen.Tools from the output of wheelgen; it is generated again when the count changes.\n"
             + "#pragma warning disable 1591\n";
 
-        // Seconds after which a temporary file of this task that is still there belongs to a build
-        // that was killed: a live run writes its temporary from the start, a table at a time.
+        // The age from which a temporary file of this task counts as left by a killed build: a live
+        // run creates its temporary as it starts wheelgen and writes to it while wheelgen prints.
         static readonly TimeSpan StaleAfter = TimeSpan.FromMinutes(10);
         // The most characters of wheelgen's standard error that go into the error.
         const int ErrorTextLimit = 2000;
