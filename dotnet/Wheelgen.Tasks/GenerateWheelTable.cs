@@ -17,7 +17,8 @@ namespace Wheelgen.Tasks
     // Runs `wheelgen COUNT` and writes its table, behind a header of our own, to TableFile. The
     // executable is started directly, the count its one argument; its output goes to a temporary
     // file unique to this run and replaces TableFile only when wheelgen succeeded and printed a
-    // table small enough to compile. Every failure is an error against the user's project file.
+    // whole table small enough to compile. Every failure is a coded error against the user's
+    // project file; a cancel ends wheelgen and what it started, and reports nothing.
     public sealed class GenerateWheelTable : Task, ICancelableTask
     {
         // The C# compiler takes about 1 kB of memory per array element (BENCHMARKS.md, C# compile
@@ -34,8 +35,8 @@ namespace Wheelgen.Tasks
             + "// Written by Wheelgen.Tools from the output of wheelgen; it is generated again when the count changes.\n"
             + "#pragma warning disable 1591\n";
 
-        // Seconds after which a temporary file of this task that is still there belongs to a build
-        // that was killed: a live run writes its temporary from the start, a table at a time.
+        // The age from which a temporary file of this task counts as left by a killed build: a live
+        // run creates its temporary as it starts wheelgen and writes to it while wheelgen prints.
         static readonly TimeSpan StaleAfter = TimeSpan.FromMinutes(10);
         // The most characters of wheelgen's standard error that go into the error.
         const int ErrorTextLimit = 2000;
@@ -116,7 +117,7 @@ namespace Wheelgen.Tasks
         bool Generate()
         {
             string tool = CheckTool();
-            string folder = Path.GetDirectoryName(Path.GetFullPath(TableFile));
+            string folder = FolderOf(TableFile);
             Guarded(TableFile, "create the table's folder", () => Directory.CreateDirectory(folder));
             SweepStale(TableFile);
             SweepStale(GapsFile);
@@ -455,10 +456,17 @@ namespace Wheelgen.Tasks
                     return new ToolError("WHEELGEN010",
                         $"cannot {what} in {Path.GetDirectoryName(full)}: {above} is a file, not a folder. Set WheelgenOutputPath (or IntermediateOutputPath) to a folder, or move the file away.");
             }
-            string folder = Directory.Exists(full) ? full : Path.GetDirectoryName(full);
+            string folder = Directory.Exists(full) ? full : FolderOf(full);
             return new ToolError("WHEELGEN010",
                 $"cannot {what} in {folder} ({e.Message}): the folder is read-only for this user or immutable. "
                 + "Make it writable (chmod u+w, or chattr -i for an immutable one), or set WheelgenOutputPath to a writable folder.");
+        }
+
+        // The folder that holds path (the root for the root itself).
+        static string FolderOf(string path)
+        {
+            string full = Path.GetFullPath(path);
+            return Path.GetDirectoryName(full) ?? full;
         }
 
         // Removes the temporary files beside path that builds killed before they could do so left.
@@ -466,7 +474,7 @@ namespace Wheelgen.Tasks
         {
             try
             {
-                string folder = Path.GetDirectoryName(Path.GetFullPath(path));
+                string folder = FolderOf(path);
                 string name = Path.GetFileName(path);
                 var own = new Regex("^" + Regex.Escape(name) + @"\.[0-9a-f]{32}\.tmp$");
                 foreach (string file in Directory.EnumerateFiles(folder, name + ".*.tmp"))

@@ -24,6 +24,14 @@ endif()
 set(home "${base}/home")
 file(MAKE_DIRECTORY "${home}")
 file(GLOB tool "${cache}/wheelgen.tools/${VERSION}/tools/*-x64/wheelgen")
+# Builds the project in DIR as nobody over root's cache; OUT and STATUS are set in the caller.
+macro(build_as_nobody dir)
+  execute_process(COMMAND chown -R nobody "${dir}" "${home}")
+  execute_process(COMMAND "${RUNUSER}" -u nobody -- env "HOME=${home}" "DOTNET_CLI_HOME=${home}" "NUGET_PACKAGES=${cache}"
+      "${DOTNET}" build ${dotnet_flags} -v minimal -clp:ForceNoAlign
+    WORKING_DIRECTORY "${dir}" OUTPUT_VARIABLE OUT ERROR_VARIABLE OUT RESULT_VARIABLE STATUS)
+endmacro()
+
 # First over the cache as the restore left it (the executable is root's alone: nobody gets a
 # copy of its own), then after root made the executable everyone's (nobody runs it as it is).
 foreach(round IN ITEMS restored everyones)
@@ -32,10 +40,7 @@ foreach(round IN ITEMS restored everyones)
   endif()
   set(user_dir "${base}/nobody ${round}")
   write_project("${user_dir}" PROPERTIES "<WheelgenCount>3</WheelgenCount>")
-  execute_process(COMMAND chown -R nobody "${user_dir}" "${home}")
-  execute_process(COMMAND "${RUNUSER}" -u nobody -- env "HOME=${home}" "DOTNET_CLI_HOME=${home}" "NUGET_PACKAGES=${cache}"
-      "${DOTNET}" build ${dotnet_flags} -v minimal
-    WORKING_DIRECTORY "${user_dir}" OUTPUT_VARIABLE OUT ERROR_VARIABLE OUT RESULT_VARIABLE STATUS)
+  build_as_nobody("${user_dir}")
   expect("a build as nobody, executable ${round}" "${user_dir}" SUCCEEDS MATCHES "wheelgen 3 -> ")
   expect_prints("a build as nobody, executable ${round}" "${user_dir}" 8)
   set(copied NO)
@@ -46,14 +51,7 @@ foreach(round IN ITEMS restored everyones)
     fail("a build as nobody, executable ${round}: a private copy of wheelgen made: ${copied}")
   endif()
 endforeach()
-# Builds the project in DIR as nobody over root's cache; OUT and STATUS are set in the caller.
-macro(build_as_nobody dir)
-  execute_process(COMMAND chown -R nobody "${dir}" "${home}")
-  execute_process(COMMAND "${RUNUSER}" -u nobody -- env "HOME=${home}" "DOTNET_CLI_HOME=${home}" "NUGET_PACKAGES=${cache}"
-      "${DOTNET}" build ${dotnet_flags} -v minimal -clp:ForceNoAlign
-    WORKING_DIRECTORY "${dir}" OUTPUT_VARIABLE OUT ERROR_VARIABLE OUT RESULT_VARIABLE STATUS)
-endmacro()
-# The executable root's alone (mode 700): nobody may neither run it nor read it for a copy.
+# The executable root's alone (mode 700): nobody may not run it, nor read it for a copy.
 execute_process(COMMAND chmod 700 "${tool}")
 set(user_dir "${base}/nobody private")
 write_project("${user_dir}" PROPERTIES "<WheelgenCount>3</WheelgenCount>")

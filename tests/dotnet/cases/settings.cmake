@@ -92,6 +92,11 @@ build("${dir}")
 if(STATUS EQUAL 0 OR NOT OUT MATCHES "App.fsproj : error WHEELGEN007: Wheelgen.Tools generates a C# table" OR OUT MATCHES "FS0226|wheelgen 3 -> ")
   fail("an F# project was not stopped up front with WHEELGEN007 (${STATUS}):\n${OUT}")
 endif()
+# Its clean is left alone: the package has nothing there to remove.
+run_dotnet("${dir}" OUT STATUS clean ${dotnet_flags} -v minimal)
+if(NOT STATUS EQUAL 0 OR OUT MATCHES "WHEELGEN")
+  fail("dotnet clean of an F# project failed or spoke of the package (${STATUS}):\n${OUT}")
+endif()
 
 # Count 9 compiles only when asked for: the table is then generated in full (only the
 # generation is run here; compiling it would take some 36 GB).
