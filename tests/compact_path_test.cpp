@@ -104,7 +104,7 @@ TEST(CompactPath, ProgressIsHeardUpToTheGapsRead)
         // The search reads five turns and expects to: the last call reports them all done.
         EXPECT_EQ(last_total, 5.0 * cycle_length_of_count(count).get_d()) << count;
         EXPECT_EQ(last_done, last_total) << count;
-        EXPECT_EQ(w.period.size(), cycle_length_of_count(count)) << count;
+        EXPECT_EQ(wheel::int_from(w.period.size()), cycle_length_of_count(count)) << count;
     }
 }
 

@@ -29,3 +29,6 @@ add_test(NAME dotnet_package
 if(NOT WHEEL_DOTNET)
   set_tests_properties(dotnet_package PROPERTIES DISABLED TRUE)
 endif()
+
+# The package's Windows half run by MSBuild on Windows' own .NET, under wine.
+include(${CMAKE_CURRENT_LIST_DIR}/../wine/windows_msbuild_test.cmake)

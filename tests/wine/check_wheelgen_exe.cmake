@@ -13,6 +13,14 @@ cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../require_inputs.cmake)
 require_inputs(WINE EXE NATIVE CHECK START_AS)
 set(ENV{WINEDEBUG} -all) # wine's own notes would land on the standard error under test
+# A wine server that outlives each run by 30 s, and wine's services started by a first run on no
+# stream of ours: started by a run under test, they would hold its pipes open for seconds after it.
+get_filename_component(wine_dir "${WINE}" DIRECTORY)
+find_program(WINESERVER NAMES wineserver wineserver64 HINTS "${wine_dir}" /usr/lib/wine)
+if(WINESERVER)
+  execute_process(COMMAND "${WINESERVER}" -p30 INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null)
+endif()
+execute_process(COMMAND "${WINE}" "${EXE}" 1 INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null)
 
 set(failures 0)
 macro(fail)
