@@ -26,8 +26,10 @@ struct MemoryRoom {
 };
 
 /// Returns the room of this process now: the largest uint64 bound by `machine` when none of
-/// the limits can be told. Reads /proc and /sys (on Windows, asks the system) on each call, about
+/// the limits can be told. Asks the system on each call: on Linux it reads /proc and /sys, about
 /// 0.2 ms in a container here; what it counts is what the system counts when it refuses memory.
+/// Other POSIX systems tell the machine's memory and the resource limits only, and the room
+/// there counts the process's peak resident size for all it takes.
 MemoryRoom memory_room();
 
 /// Returns memory_room().bytes as a size: the bytes that this process may still allocate, the

@@ -7,8 +7,8 @@
 #         -D PACKAGE=Wheelgen.Tools.<v>.nupkg -D EXPECTED_TABLE=tests/expected_table.sh
 #         -D WORK_DIR=dir -P windows_msbuild.cmake
 # Checked: counts 1 to 8 give wheelgen's text byte for byte after the package's header lines
-# (EXPECTED_TABLE, a second method), and 1 to 7 compile with Roslyn on the same runtime into a
-# cycle of the right length and sum; a bad count gives WHEELGEN001 with wheelgen.exe's own line
+# (EXPECTED_TABLE, a second method), and compile with Roslyn on the same runtime into a cycle
+# of the right length and sum; a bad count gives WHEELGEN001 with wheelgen.exe's own line
 # (the package's linux-x64 wheelgen's text for the same argument), count 9 WHEELGEN004, a
 # WheelgenPath that names nothing WHEELGEN002; counts spelled with blanks, quotes and backslashes
 # reach wheelgen.exe as written; two builds of one project at once both succeed.
@@ -173,14 +173,12 @@ set(half "namespace Velmora
 file(WRITE "${WORK_DIR}/logs/Half.cs" "${half}")
 windows_path(half_file "${WORK_DIR}/logs/Half.cs")
 
-# Counts 1 to 8, compiled too but for 8, whose table takes Roslyn over a gigabyte.
+# Counts 1 to 8, each table compiled too (count 8: about 5 s and 0.8 GB here).
 foreach(count RANGE 1 8)
   write_project(count${count} "count ${count}" "${count}")
   request(builds build "${count${count}_project}" WheelgenGenerate)
-  if(count LESS 8)
-    windows_path(table "${count${count}_obj}/VelmoraTable.g.cs")
-    request(compiles compile "${half_file}" "${table}")
-  endif()
+  windows_path(table "${count${count}_obj}/VelmoraTable.g.cs")
+  request(compiles compile "${half_file}" "${table}")
 endforeach()
 # Failures.
 write_project(unreadable "bad count" "seven")
@@ -213,7 +211,7 @@ string(TIMESTAMP compiled "%s")
 math(EXPR build_seconds "${built} - ${started}")
 math(EXPR compile_seconds "${compiled} - ${built}")
 message("WheelgenHost: counts 1 to 9, two failures and ${spellings} spellings built in ${build_seconds} s; "
-        "counts 1 to 7 compiled in ${compile_seconds} s")
+        "counts 1 to 8 compiled in ${compile_seconds} s")
 read_log(builds)
 read_log(compiles)
 
@@ -254,10 +252,8 @@ foreach(count RANGE 1 8)
       fail("count ${count}: the table is not the header lines and wheelgen's text (${got} bytes after a header of ${header_length}, ${want} expected)")
     endif()
   endif()
-  if(count LESS 8)
-    wheel_of(${count} wheel)
-    expect("count ${count} compiled" compiles ${count} SUCCEEDS MATCHES "\nsummary: ${wheel}\n")
-  endif()
+  wheel_of(${count} wheel)
+  expect("count ${count} compiled" compiles ${count} SUCCEEDS MATCHES "\nsummary: ${wheel}\n")
 endforeach()
 
 # A regular expression that matches TEXT literally.
