@@ -4,12 +4,16 @@
 #
 # A sub-build is a build of this source tree of its own under <build>/dotnet/sub/<rid>, configured
 # once and rebuilt (target wheelgen only) with every pack. It links stripped through the Release
-# flags, which leaves a toolchain file's own link flags (mingw's -static) as they are. The mingw
-# one builds its GMP once in its folder (cmake/MingwGmp.cmake).
+# flags, which leaves a toolchain file's own link flags (mingw's -static) as they are; zig's Mach-O
+# linker keeps the symbol table all the same, so the macOS binaries are stripped in the stage by
+# llvm-strip, which signs an arm64 one anew. The mingw and the macOS ones build their GMP once in
+# their folders (cmake/CrossGmp.cmake).
 include(ExternalProject)
 
 set(toolchain_linux-arm64 ${PROJECT_SOURCE_DIR}/cmake/toolchains/aarch64-linux-gnu.cmake)
 set(toolchain_win-x64 ${PROJECT_SOURCE_DIR}/cmake/toolchains/x86_64-w64-mingw32.cmake)
+set(toolchain_osx-arm64 ${PROJECT_SOURCE_DIR}/cmake/toolchains/aarch64-macos.cmake)
+set(toolchain_osx-x64 ${PROJECT_SOURCE_DIR}/cmake/toolchains/x86_64-macos.cmake)
 
 set(stage_commands "")
 set(shipped_binaries "")
@@ -18,9 +22,14 @@ set(WHEEL_NUGET_RIDS ${WHEEL_NUGET_RID})
 
 function(stage rid binary)
   cmake_path(GET binary FILENAME name)
-  set(stage_commands ${stage_commands}
+  set(commands
     COMMAND ${CMAKE_COMMAND} -E make_directory ${work}/tools/${rid}
-    COMMAND ${CMAKE_COMMAND} -E copy ${binary} ${work}/tools/${rid}/${name} PARENT_SCOPE)
+    COMMAND ${CMAKE_COMMAND} -E copy ${binary} ${work}/tools/${rid}/${name})
+  if(rid MATCHES "^osx-")
+    # In place, so that the new signature names the file as it ships.
+    list(APPEND commands COMMAND ${WHEEL_LLVM_STRIP} ${work}/tools/${rid}/${name})
+  endif()
+  set(stage_commands ${stage_commands} ${commands} PARENT_SCOPE)
   set(shipped_binaries ${shipped_binaries} ${binary} PARENT_SCOPE)
 endfunction()
 
@@ -31,6 +40,10 @@ function(sub_build rid toolchain)
   if(rid MATCHES "^win-")
     # The mingw toolchain links every executable statically already.
     set(exe wheelgen.exe)
+    set(static "")
+  elseif(rid MATCHES "^osx-")
+    # macOS has no static C library: libSystem is the one library a program may load, and zig
+    # links everything else (GMP, its libc++) in.
     set(static "")
   endif()
   set(toolchain_arg "")
@@ -77,9 +90,15 @@ else()
   set(shipped_binaries wheelgen)
 endif()
 
+if(WHEEL_NUGET_CROSS_RIDS MATCHES "osx-")
+  find_program(WHEEL_LLVM_STRIP NAMES llvm-strip llvm-strip-14 DOC "llvm-strip, for the macOS binaries (Debian's llvm)")
+  if(NOT WHEEL_LLVM_STRIP)
+    message(FATAL_ERROR "WHEEL_NUGET_CROSS_RIDS: the macOS binaries need llvm-strip (scripts/install-deps.sh cross)")
+  endif()
+endif()
 foreach(rid IN LISTS WHEEL_NUGET_CROSS_RIDS)
   if(NOT DEFINED toolchain_${rid})
-    message(FATAL_ERROR "WHEEL_NUGET_CROSS_RIDS: no toolchain file for ${rid} (known: linux-arm64, win-x64)")
+    message(FATAL_ERROR "WHEEL_NUGET_CROSS_RIDS: no toolchain file for ${rid} (known: linux-arm64, win-x64, osx-arm64, osx-x64)")
   endif()
   if(NOT EXISTS ${toolchain_${rid}})
     message(FATAL_ERROR "WHEEL_NUGET_CROSS_RIDS: ${toolchain_${rid}} is missing")

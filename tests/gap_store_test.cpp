@@ -19,6 +19,7 @@
 
 #include "emulator.hpp"
 #include "failure_text.hpp"
+#include "memory_figures.hpp"
 #include "sanitizer.hpp"
 #include "wheel/detail/block_memory.hpp"
 #include "wheel/detail/gap_sieve.hpp"
@@ -31,7 +32,7 @@
 #ifdef __linux__
 #include <unistd.h>
 constexpr bool has_proc_maps = true;
-constexpr bool has_huge_pages = true;
+constexpr bool has_huge_pages = linux_page_hints;
 std::size_t small_page()
 {
     return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
@@ -344,8 +345,9 @@ TEST(GapStore, TakesAnExpectedBlockInCheckedSteps)
         ASSERT_EQ(heard.size(), (mapped + step - 1) / step);
         for (std::size_t k = 0; k < heard.size(); ++k) {
             EXPECT_EQ(heard[k], k * step);
-            // Each step is resident before the next check: others sharing the memory see it.
-            if (has_proc_maps && !under_emulator() && k > 0) {
+            // Each step is resident before the next check: others sharing the memory see it
+            // (where Linux's hints make it so; the portable files leave pages to their first write).
+            if (has_proc_maps && linux_page_hints && !under_emulator() && k > 0) {
                 EXPECT_GE(resident[k] - resident[k - 1], step - mib / 4) << "step " << k;
             }
         }
@@ -415,7 +417,8 @@ TEST(SharedRoomCheck, RoomForTheRestAndForWhatTheOthersTake)
 TEST(BlockMemory, MapsWholeHugePagesFromHalfAHugePageOn)
 {
     if (!has_huge_pages) {
-        GTEST_SKIP() << "no huge pages here: blocks are whole small pages";
+        GTEST_SKIP() << "no huge pages here (or in the portable POSIX files, WHEEL_PORTABLE_POSIX, as macOS "
+                        "builds them): blocks are whole small pages";
     }
     const std::size_t p = small_page();
     constexpr std::size_t h = std::size_t{2} << 20;

@@ -27,6 +27,7 @@
 #include "generator/failure_report.hpp"
 #include "generator/gmp_memory.hpp"
 #include "generator/table.hpp"
+#include "memory_figures.hpp"
 #include "run_wheelgen.hpp"
 #include "sanitizer.hpp"
 
@@ -242,10 +243,16 @@ TEST(WheelgenFailures, AMemoryLimitRefusesACountAtOnce)
         {RLIMIT_AS, rlim_t{1000000} << 10, "10", ten + "the address-space limit leaves\n"}, // ulimit -v 1000000
     };
     for (const auto& c : cases) {
+        if (c.resource == RLIMIT_AS && !bound_knows_mapped_bytes) {
+            continue;
+        }
         SCOPED_TRACE(c.count + " under " + std::to_string(c.bytes));
         Start start{{"wheelgen", c.count}};
         start.limits = {{c.resource, c.bytes}};
         expect_failure(run_wheelgen(start), c.line);
+    }
+    if (!bound_knows_mapped_bytes) {
+        GTEST_SKIP() << "the data-limit cases held; the address-space cases " << mapped_bytes_unknown;
     }
 }
 
@@ -315,6 +322,9 @@ TEST(WheelgenFailures, EveryMemoryLimitRefusesAtOnceOrSuffices)
         {"9", RLIMIT_DATA, 16 * mib, 80 * mib},
     };
     for (const auto& c : cases) {
+        if (c.resource == RLIMIT_AS && !bound_knows_mapped_bytes) {
+            continue;
+        }
         SCOPED_TRACE(std::string("count ") + c.count +
                      (c.resource == RLIMIT_AS ? " under RLIMIT_AS" : " under RLIMIT_DATA"));
         const LimitedRuns runs{c.count, c.resource};
@@ -326,8 +336,19 @@ TEST(WheelgenFailures, EveryMemoryLimitRefusesAtOnceOrSuffices)
             (runs.under(middle) == Under::succeeded ? high : low) = middle;
         }
         for (rlim_t bytes = high - 512 * kib; bytes < high + 512 * kib; bytes += 64 * kib) {
-            EXPECT_EQ(runs.under(bytes), bytes < high ? Under::refused : Under::succeeded) << bytes;
+            // Without Linux's figures the bound is no exact one: each run is still refused at once
+            // or succeeds (runs.under checks), but a limit a little above one that sufficed may be
+            // refused.
+            const Under under = runs.under(bytes);
+            if (bound_knows_mapped_bytes) {
+                EXPECT_EQ(under, bytes < high ? Under::refused : Under::succeeded) << bytes;
+            }
         }
+    }
+    if (!bound_knows_mapped_bytes) {
+        GTEST_SKIP() << "the data-limit runs were each refused at once or succeeded; the address-space "
+                        "cases and the exact edge "
+                     << mapped_bytes_unknown;
     }
 }
 

@@ -3,15 +3,18 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <new>
+
+#include "wheel/detail/page_hints.hpp"
 
 namespace wheel {
 
 namespace {
 
-constexpr std::size_t huge_page = std::size_t{2} << 20;
+using detail::huge_page_bytes;
 
 std::size_t small_page()
 {
@@ -30,6 +33,7 @@ std::uint8_t* map_anonymous(std::size_t length)
 // the plain mapping serves, its unaligned ends in small pages.
 std::uint8_t* map_on_huge_pages(std::size_t length)
 {
+    const std::size_t huge_page = huge_page_bytes();
     if (std::uint8_t* const wide = map_anonymous(length + huge_page)) {
         const std::size_t head = (huge_page - reinterpret_cast<std::uintptr_t>(wide) % huge_page) % huge_page;
         if (head != 0) {
@@ -48,9 +52,10 @@ std::size_t block_mapping_bytes(std::size_t bytes)
     // From half a huge page on, whole huge pages: each comes in one fault (about 0.1 ms for
     // 2 MiB on this project's machines, against 1.6 ms for its 512 small pages) and no end of
     // the block is left to small pages.
-    const std::size_t unit = bytes >= huge_page / 2 ? huge_page : small_page();
+    const std::size_t huge_page = huge_page_bytes();
+    const std::size_t unit = huge_page != 0 && bytes >= huge_page / 2 ? huge_page : small_page();
     const std::size_t length = bytes == 0 ? 1 : bytes;
-    if (length > std::numeric_limits<std::size_t>::max() - huge_page) {
+    if (length > std::numeric_limits<std::size_t>::max() - std::max(huge_page, unit)) {
         return std::numeric_limits<std::size_t>::max();
     }
     return (length + unit - 1) / unit * unit;
@@ -58,12 +63,7 @@ std::size_t block_mapping_bytes(std::size_t bytes)
 
 void make_resident(std::span<std::uint8_t> bytes)
 {
-#ifdef MADV_POPULATE_WRITE
-    // Linux 5.14 on; where it is missing, the pages come as they are written.
-    (void)::madvise(bytes.data(), bytes.size(), MADV_POPULATE_WRITE);
-#else
-    (void)bytes;
-#endif
+    detail::populate_pages(bytes.data(), bytes.size());
 }
 
 std::shared_ptr<std::uint8_t[]> allocate_block(std::size_t bytes, Residence residence)
@@ -72,13 +72,14 @@ std::shared_ptr<std::uint8_t[]> allocate_block(std::size_t bytes, Residence resi
     if (length == std::numeric_limits<std::size_t>::max()) {
         throw std::bad_alloc();
     }
-    std::uint8_t* const memory = length >= huge_page ? map_on_huge_pages(length) : map_anonymous(length);
+    const std::size_t huge_page = huge_page_bytes();
+    const bool on_huge_pages = huge_page != 0 && length >= huge_page;
+    std::uint8_t* const memory = on_huge_pages ? map_on_huge_pages(length) : map_anonymous(length);
     if (memory == nullptr) {
         throw std::bad_alloc();
     }
-    // Only advice: without it the block still works, with some 500 times the page faults.
-    if (length >= huge_page) {
-        (void)::madvise(memory, length, MADV_HUGEPAGE);
+    if (on_huge_pages) {
+        detail::prefer_huge_pages(memory, length);
     }
     if (residence == Residence::at_once) {
         make_resident({memory, length});

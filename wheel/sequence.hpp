@@ -274,7 +274,9 @@ template <std::semiregular T> std::size_t SeqStore<T>::fill(std::size_t want)
     return std::min(produced(), want);
 }
 
-template <std::semiregular T> void let_go_before(Seq<T>& seq, std::size_t i);
+// Unconstrained: Seq<T> admits a semiregular T alone already, and clang 16 (zig 0.11's, which
+// builds the macOS binaries) matches no constrained friend declaration to its definition.
+template <typename T> void let_go_before(Seq<T>& seq, std::size_t i);
 
 // The store of every sequence that is empty by construction: made by default or moved from.
 // It has ended before any reader sees it and is never written, so any number of handles and
@@ -599,7 +601,7 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
   private:
     using Store = detail::SeqStore<T>;
     friend class Slice<T>;
-    template <std::semiregular U> friend void detail::let_go_before(Seq<U>& seq, std::size_t i);
+    template <typename U> friend void detail::let_go_before(Seq<U>& seq, std::size_t i);
 
     std::shared_ptr<detail::SeqStore<T>> store_;
 };
@@ -609,7 +611,7 @@ namespace detail {
 // For a reader that walks a sequence forward: when `seq` is the one handle on its elements,
 // frees those wholly before position i, which the reader must not read again. A sequence with
 // other handles (or whose producer reads its own elements) keeps everything, as usual.
-template <std::semiregular T> void let_go_before(Seq<T>& seq, std::size_t i)
+template <typename T> void let_go_before(Seq<T>& seq, std::size_t i)
 {
     if (seq.store_.use_count() == 1) {
         seq.store_->let_go_before(i);

@@ -1,6 +1,6 @@
 # Cross build for win-x64 with mingw-w64 (posix threads, for std::thread) on Debian:
 #   cmake --preset windows    (or -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/x86_64-w64-mingw32.cmake)
-# GMP comes from cmake/MingwGmp.cmake, built once per build folder; tests run under wine.
+# GMP comes from cmake/CrossGmp.cmake, built once per build folder; tests run under wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -8,6 +8,8 @@ set(WHEEL_MINGW_HOST x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${WHEEL_MINGW_HOST}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${WHEEL_MINGW_HOST}-g++-posix)
 set(CMAKE_RC_COMPILER ${WHEEL_MINGW_HOST}-windres)
+set(WHEEL_CROSS_GMP_HOST ${WHEEL_MINGW_HOST})
+set(WHEEL_CROSS_GMP_ARGS CC=${CMAKE_C_COMPILER} CXX=${CMAKE_CXX_COMPILER})
 
 set(CMAKE_FIND_ROOT_PATH /usr/${WHEEL_MINGW_HOST})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -1,8 +1,10 @@
 # The packed Wheelgen.Tools: its files, its metadata, and each wheelgen in it (RIDS): its file type
 # and architecture, what it loads (nothing on Linux: fully static; on Windows only system DLLs,
 # when CHECK_LIBRARIES is on), and its count-7 table, run natively, under QEMU_AARCH64 or under
-# WINE, byte for byte against EXPECTED_TABLE (a second, plain method).
+# WINE, byte for byte against EXPECTED_TABLE (a second, plain method). The macOS ones cannot run
+# here: check_macho.cmake reads what macOS would check before it starts them.
 include(${CMAKE_CURRENT_LIST_DIR}/../require_inputs.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/check_macho.cmake)
 require_inputs(PACKAGE VERSION RIDS WORK_DIR EXPECTED_TABLE)
 string(REPLACE "," ";" RIDS "${RIDS}") # a list with commas: ctest splits semicolons
 if(NOT EXISTS "${PACKAGE}")
@@ -44,6 +46,15 @@ set(run_linux-arm64 "${QEMU_AARCH64}")
 set(name_win-x64 wheelgen.exe)
 set(type_win-x64 "PE32+ executable (console) x86-64")
 set(run_win-x64 "${WINE}")
+# The macOS ones: the CPU type in the Mach-O header, whether macOS demands a signature, and a
+# bound on the size (stripped, they are under 500 KB; the symbol table alone adds 150 KB).
+set(name_osx-arm64 wheelgen)
+set(type_osx-arm64 "Mach-O 64-bit arm64 executable")
+set(macho_osx-arm64 ARM64 ON)
+set(name_osx-x64 wheelgen)
+set(type_osx-x64 "Mach-O 64-bit x86_64 executable")
+set(macho_osx-x64 X86_64 OFF)
+set(macho_max_bytes 600000)
 # The DLLs every Windows installation has: the kernel and the C runtime it ships.
 set(system_dlls "^(KERNEL32|msvcrt|ADVAPI32|USER32|ucrtbase|api-ms-win-[a-z0-9-]+)\\.dll$")
 
@@ -121,6 +132,10 @@ foreach(rid IN LISTS RIDS)
     message("${rid}/wheelgen.exe imports: ${dlls}")
   endif()
 
+  if(DEFINED macho_${rid})
+    check_macho("${tool}" ${macho_${rid}} ${macho_max_bytes} failures)
+    continue()
+  endif()
   if(DEFINED run_${rid} AND NOT run_${rid})
     string(APPEND failures "\n  ${rid}/${name_${rid}} cannot run here: give its emulator (QEMU_AARCH64, WINE)")
     continue()

@@ -72,6 +72,48 @@ foreach(case IN LISTS cases)
   endif()
 endforeach()
 
+# The binary each machine takes, read from a tools folder laid out as the package's, whose every
+# wheelgen says which one it is (and so fails with WHEELGEN005): WheelgenToolsOs | WheelgenToolsCpu
+# | the folder taken | the runtimes in the tools folder. Windows on arm64 runs x64 programs, so it
+# takes win-x64 unless the package has a win-arm64 binary; musl systems take the static Linux ones.
+set(shipped "linux-x64,linux-arm64,win-x64,osx-arm64,osx-x64")
+set(choices
+  "macosx|arm64|osx-arm64|${shipped}"
+  "macosx|x64|osx-x64|${shipped}"
+  "MacOSX|X86_64|osx-x64|${shipped}"
+  "windows|arm64|win-x64|${shipped}"
+  "windows|x64|win-x64|${shipped}"
+  "windows|arm64|win-arm64|${shipped},win-arm64"
+  "linux-musl|arm64|linux-arm64|${shipped}"
+  "linux-musl|x64|linux-x64|${shipped}"
+  "linux|aarch64|linux-arm64|${shipped}"
+  "linux|amd64|linux-x64|${shipped}")
+set(index 0)
+foreach(choice IN LISTS choices)
+  math(EXPR index "${index} + 1")
+  string(REPLACE "|" ";" choice "${choice}")
+  list(GET choice 0 os)
+  list(GET choice 1 cpu)
+  list(GET choice 2 taken)
+  list(GET choice 3 rids)
+  string(REPLACE "," ";" rids "${rids}")
+  set(tools "${root}/choice${index}/tools")
+  foreach(rid IN LISTS rids)
+    set(exe wheelgen)
+    if(rid MATCHES "^win-")
+      set(exe wheelgen.exe)
+    endif()
+    file(WRITE "${tools}/${rid}/${exe}" "#!/bin/sh\necho \"this is ${rid}\"\n")
+    file(CHMOD "${tools}/${rid}/${exe}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  endforeach()
+  set(dir "${root}/choice${index}/project")
+  write_project("${dir}" PROPERTIES "<WheelgenCount>3</WheelgenCount>")
+  run_dotnet("${dir}" OUT STATUS msbuild ${dotnet_flags} -v minimal -restore -t:WheelgenGenerate
+    -p:WheelgenToolsDir=${tools}/ -p:WheelgenToolsOs=${os} -p:WheelgenToolsCpu=${cpu})
+  expect("${os} on ${cpu} takes ${taken}" "${dir}" FAILS
+    MATCHES "error WHEELGEN005: [^\n]*${taken}[/\\\\]wheelgen[.a-z]* printed no wheel table for the count 3: its output begins \"this is ${taken}\"")
+endforeach()
+
 # The package is for C#: an F# project is stopped before its compiler sees a .cs file.
 set(dir "${root}/fsharp")
 file(MAKE_DIRECTORY "${dir}")

@@ -1,24 +1,29 @@
 #!/usr/bin/env bash
-# Builds a static GMP with its C++ interface for x86_64-w64-mingw32 from Debian's gmp source
-# package and installs it under PREFIX (include/, lib/). Done once: a later call with the same
-# PREFIX finds the finished libraries and returns at once.
+# Builds a static GMP with its C++ interface for a cross target from Debian's gmp source package
+# and installs it under PREFIX (include/, lib/). Done once: a later call with the same PREFIX finds
+# the finished libraries and returns at once.
 #
-#   scripts/build-gmp-mingw.sh PREFIX
+#   scripts/build-gmp.sh HOST PREFIX [CONFIGURE_ARGUMENT...]
 #
-# Needs deb-src entries for the configured Debian sources, dpkg-dev, autoconf, automake,
-# libtool, m4 and the mingw-w64 compilers with posix threads (scripts/install-deps.sh cross).
+# HOST is GMP's configure triple (x86_64-w64-mingw32, aarch64-apple-darwin, ...); the arguments
+# after PREFIX go to configure as they are: CC=... and CXX=... where the compilers are not
+# HOST-gcc and HOST-g++, AR=..., RANLIB=..., NM=... likewise, --disable-assembly for the C code
+# alone (cmake/CrossGmp.cmake passes what the toolchain file sets). Needs deb-src entries for the
+# configured Debian sources, dpkg-dev, autoconf, automake, libtool and m4
+# (scripts/install-deps.sh cross).
 set -euo pipefail
 
-[ $# -eq 1 ] || { echo "usage: $0 PREFIX" >&2; exit 2; }
-prefix=$(realpath -m "$1")
-host=x86_64-w64-mingw32
+[ $# -ge 2 ] || { echo "usage: $0 HOST PREFIX [CONFIGURE_ARGUMENT...]" >&2; exit 2; }
+host=$1
+prefix=$(realpath -m "$2")
+shift 2
 stamp="$prefix/.complete"
 
 if [ -f "$stamp" ] && [ -f "$prefix/lib/libgmpxx.a" ] && [ -f "$prefix/lib/libgmp.a" ]; then
     exit 0
 fi
 
-for tool in "$host-gcc-posix" "$host-g++-posix" dpkg-source autoreconf make m4; do
+for tool in dpkg-source autoreconf make m4; do
     command -v "$tool" >/dev/null || {
         echo "$0: $tool is missing; scripts/install-deps.sh cross installs it" >&2
         exit 1
@@ -45,9 +50,10 @@ autoreconf -fi >autoreconf.log 2>&1 || { cat autoreconf.log >&2; exit 1; }
 jobs=${GMP_JOBS:-4}
 mkdir -p build
 cd build
-# The generic x86-64 code: the build machine's CPU says nothing about the machine that runs it.
+# The host triple picks the generic code of its CPU family: the build machine's CPU says nothing
+# about the machine that runs it.
 ../configure --host="$host" --prefix="$prefix" --enable-cxx --disable-shared --enable-static \
-    CC="$host-gcc-posix" CXX="$host-g++-posix" CFLAGS="-O2" CXXFLAGS="-O2" >configure.log 2>&1 ||
+    CC="$host-gcc" CXX="$host-g++" CFLAGS="-O2" CXXFLAGS="-O2" "$@" >configure.log 2>&1 ||
     { tail -n 40 configure.log >&2; exit 1; }
 make -j"$jobs" >make.log 2>&1 || { tail -n 40 make.log >&2; exit 1; }
 make install >install.log 2>&1 || { tail -n 40 install.log >&2; exit 1; }
