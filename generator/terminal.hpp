@@ -1,5 +1,9 @@
 #pragma once
 
+// The terminal that the progress line draws on. terminal_posix.cpp on every POSIX system (Linux,
+// macOS, the BSDs: POSIX calls alone), terminal_windows.cpp on Windows; generator/CMakeLists.txt
+// chooses.
+
 namespace wheelgen {
 
 /// True when fd is this process's controlling terminal and the process is in its foreground
