@@ -1,9 +1,10 @@
 # Included by debian_packages.cmake once cpack has written the packages into OUT (with DPKG_DEB,
-# VERSION and GMP_VERSION where pkg-config gave it): the documentation each Debian package installs and its notices. Stops at the first
-# package that is not as it should be.
+# VERSION and GMP_VERSION where pkg-config gave it): the documentation each Debian package
+# installs and its notices. Stops at the first package that is not as it should be.
 # - /usr/share/doc/<package>/ holds the copyright file (MIT, in Debian's machine-readable format),
 #   THIRD-PARTY-NOTICES.md, README.md and CHANGELOG.md; libwheel-dev's holds the library's guides
-#   (doc/*.md of the source tree) too, and its wheel.pc names the licence;
+#   (doc/*.md of the source tree) too, and its wheel.pc and wheelConfig.cmake name the licence
+#   (CMake's package files have no field for it: an SPDX line);
 # - every binary in the package (ELF files and archives) is covered by a section of the installed
 #   notices that names what it carries (tests/notices.cmake decides that from the binary); the
 #   section's heading leaves out a multiarch folder (usr/lib/x86_64-linux-gnu/) and a shared
@@ -52,6 +53,13 @@ foreach(package IN ITEMS wheelgen libwheel-dev)
     file(READ "${pc}" pc_text)
     if(NOT pc_text MATCHES "\nLicense: MIT\n")
       string(APPEND failures "\n  wheel.pc does not name the licence (License: MIT):\n${pc_text}")
+    endif()
+  endif()
+  file(GLOB_RECURSE config "${root}/usr/*/wheelConfig.cmake")
+  if(config)
+    file(READ "${config}" config_text)
+    if(NOT config_text MATCHES "^# SPDX-License-Identifier: MIT\n")
+      string(APPEND failures "\n  wheelConfig.cmake does not open with its licence (SPDX-License-Identifier: MIT)")
     endif()
   endif()
   if(EXISTS "${docs}/THIRD-PARTY-NOTICES.md")
