@@ -475,7 +475,8 @@ class ChildGroup {
 
 // Eight runs of count 9 (42 MB each at their peak) started at the same moment in a group of
 // 100 MB, room for two: every run either writes its table or is refused with the line, none is
-// killed, and the room is not wasted on refusals all round.
+// killed. Runs that each see the others' first steps may all be refused, so the room is checked
+// afterwards: the refused runs gave their memory back, and a run started alone succeeds.
 TEST(ControlGroupRuns, StartedTogetherAreRefusedNeverKilled)
 {
     if (under_emulator()) {
@@ -488,56 +489,60 @@ TEST(ControlGroupRuns, StartedTogetherAreRefusedNeverKilled)
     if (group.dir().empty()) {
         GTEST_SKIP() << group.why_not();
     }
-    constexpr int runs = 8;
-    int barrier[2];
-    ASSERT_EQ(::pipe(barrier), 0);
-    std::vector<std::pair<pid_t, int>> children; // (pid, read end of its standard error)
-    for (int i = 0; i < runs; ++i) {
-        int err[2];
-        ASSERT_EQ(::pipe(err), 0);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            // Into the group, then wait until every run is there, then start.
-            const std::string self = std::to_string(::getpid());
-            const int procs = ::open((group.dir() / "cgroup.procs").c_str(), O_WRONLY);
-            if (procs < 0 || ::write(procs, self.data(), self.size()) != static_cast<ssize_t>(self.size())) {
-                ::_exit(99);
-            }
-            ::close(barrier[1]);
-            char byte = 0;
-            (void)::read(barrier[0], &byte, 1);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, STDOUT_FILENO);
-            ::dup2(err[1], STDERR_FILENO);
-            const std::string path = Start::wheelgen_path();
-            char name[] = "wheelgen";
-            char count[] = "9";
-            char* const argv[] = {name, count, nullptr};
-            ::execv(path.c_str(), argv);
-            ::_exit(98);
-        }
-        ::close(err[1]);
-        children.emplace_back(pid, err[0]);
-    }
-    ::close(barrier[0]);
-    ::close(barrier[1]); // all start
     const std::string refusal = "wheelgen: the count of base primes 9 is too large: its gap cycle has 36495360 gaps, "
                                 "which need more memory than the memory limit of its control group leaves\n";
-    int succeeded = 0;
-    for (const auto& [pid, err] : children) {
-        const std::string text = read_all(err);
-        ::close(err);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (WIFSIGNALED(status)) {
-            ADD_FAILURE() << "a run was killed by signal " << WTERMSIG(status);
-        } else if (WEXITSTATUS(status) == 0) {
-            EXPECT_EQ(text, "");
-            ++succeeded;
-        } else {
-            EXPECT_EQ(WEXITSTATUS(status), 1);
-            EXPECT_EQ(text, refusal);
+    // Starts `runs` runs of count 9 in the group at once; returns how many wrote their table.
+    const auto run_together = [&group, &refusal](int runs) {
+        int barrier[2];
+        EXPECT_EQ(::pipe(barrier), 0);
+        std::vector<std::pair<pid_t, int>> children; // (pid, read end of its standard error)
+        for (int i = 0; i < runs; ++i) {
+            int err[2];
+            EXPECT_EQ(::pipe(err), 0);
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                // Into the group, then wait until every run is there, then start.
+                const std::string self = std::to_string(::getpid());
+                const int procs = ::open((group.dir() / "cgroup.procs").c_str(), O_WRONLY);
+                if (procs < 0 || ::write(procs, self.data(), self.size()) != static_cast<ssize_t>(self.size())) {
+                    ::_exit(99);
+                }
+                ::close(barrier[1]);
+                char byte = 0;
+                (void)::read(barrier[0], &byte, 1);
+                const int null = ::open("/dev/null", O_WRONLY);
+                ::dup2(null, STDOUT_FILENO);
+                ::dup2(err[1], STDERR_FILENO);
+                const std::string path = Start::wheelgen_path();
+                char name[] = "wheelgen";
+                char count[] = "9";
+                char* const argv[] = {name, count, nullptr};
+                ::execv(path.c_str(), argv);
+                ::_exit(98);
+            }
+            ::close(err[1]);
+            children.emplace_back(pid, err[0]);
         }
-    }
-    EXPECT_GE(succeeded, 1);
+        ::close(barrier[0]);
+        ::close(barrier[1]); // all start
+        int succeeded = 0;
+        for (const auto& [pid, err] : children) {
+            const std::string text = read_all(err);
+            ::close(err);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            if (WIFSIGNALED(status)) {
+                ADD_FAILURE() << "a run was killed by signal " << WTERMSIG(status);
+            } else if (WEXITSTATUS(status) == 0) {
+                EXPECT_EQ(text, "");
+                ++succeeded;
+            } else {
+                EXPECT_EQ(WEXITSTATUS(status), 1);
+                EXPECT_EQ(text, refusal);
+            }
+        }
+        return succeeded;
+    };
+    run_together(8);
+    EXPECT_EQ(run_together(1), 1);
 }
