@@ -92,8 +92,7 @@ constexpr GapTexts gap_texts;
 // is its two bytes read as one little-endian 16-bit word, and with both bytes below 64 that is
 // below 2^14. The tables are allocated without zeroing and only the 4096 pairs that can be looked
 // up are written, so a run faults in 36 pages instead of 144 and builds 4096 entries, not 65536.
-// (16-byte records holding text and length together cost an index scaling more per pair and
-// rendered 10 % slower.)
+// (The other layouts measured: BENCHMARKS.md, appendix.)
 struct GapPairTexts {
     static constexpr unsigned gap_limit = 64;
     static constexpr std::size_t entries = std::size_t{gap_limit} << 8;
@@ -145,8 +144,8 @@ char* render_singles(std::span<const std::uint8_t> gaps, char* at)
 
 // The same as render_singles, eight gaps per 64-bit load and two per table lookup: the pairs
 // come from the loaded word by a shift each, so the loop's loads are only those of the tables.
-// Eight gaps that hold one of 64 or more, which no wheel has, go one by one.
-// One turn of count 8: 0.34 ms instead of 0.38 ms with a 16-bit load per pair.
+// Eight gaps that hold one of 64 or more, which no wheel has, go one by one. Its time beside the
+// vector render's: BENCHMARKS.md, Inside the process.
 char* render_pairs(std::span<const std::uint8_t> gaps, const GapPairTexts& pairs, char* at)
 {
     const std::uint64_t* const text = pairs.text.get();

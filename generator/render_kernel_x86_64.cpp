@@ -50,10 +50,9 @@ put_eight(__m256i source, unsigned pattern, __m256i flip, char* at)
 // Sixteen gaps at a time: their digits come from two multiplications on 16-bit lanes (tens by
 // the reciprocal of 10 scaled by 2^16, exact below 100), the pattern of which have two digits
 // from one compare, and the text from a table permutation per eight gaps, in place of two table
-// lookups, loads and stores per two gaps. One turn of count 8: 0.20 ms against 0.33 ms for the
-// pair tables. (Measured and dropped: AVX2 alone, one 16-byte shuffle per four gaps, no faster
-// than the pair tables; 32 gaps a step on 512-bit vectors, no faster than this; vpcompressb
-// dropping the tens bytes of sixteen three-byte slots, a fifth slower.)
+// lookups, loads and stores per two gaps: one turn of count 8 in under two thirds of the pair
+// tables' time (BENCHMARKS.md, Inside the process; the variants measured and dropped are in its
+// appendix).
 [[gnu::target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi,popcnt")]] RenderedGaps
 render_vbmi(std::span<const std::uint8_t> gaps, char* at)
 {

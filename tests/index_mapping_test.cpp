@@ -176,7 +176,7 @@ TEST(IndexMapping, CyclesWithGapsOfZeroOrLessAreRefused)
 TEST(IndexMapping, SlicesOfUnproducedOrMissingGaps)
 {
     // A slice of gaps not yet produced produces them; one past the end of its sequence is
-    // refused before any walk (these used to crash, hang and give a wrong number).
+    // refused before any walk, which would otherwise read past the sequence's end.
     const wheel::Slice<Int> unproduced(wheel::rzn(wheel::nums(Int(7), {2, 3, 5})), 0, 8);
     EXPECT_EQ(wheel::find_num_by_idx(Int(16), unproduced, Int(7)), 67);
     EXPECT_EQ(wheel::find_idx_by_num(Int(49), unproduced, Int(7)), 12);

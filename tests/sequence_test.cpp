@@ -226,8 +226,8 @@ TEST(Sequence, ReadingBeforeTheStartIsRefused)
 
 TEST(Slice, ViewsWhatItNamesOrRefuses)
 {
-    // A slice produces the elements it views; it refuses to reach past the end, where reading
-    // it used to crash, hang or give elements from beyond.
+    // A slice produces the elements it views; it refuses to reach past the end, where it would
+    // read elements that are not there.
     int calls = 0;
     const Seq<int> naturals = counted_naturals(calls);
     const wheel::Slice<int> middle(naturals, 3, 4);

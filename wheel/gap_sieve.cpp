@@ -173,9 +173,8 @@ using detail::Decoded;
 
 // Decodes the bytes from `at.bits` to `stop`, each whatever it holds: the gaps inside a byte
 // come from the table, only the gap into its first candidate depends on what came before, and
-// a byte without candidates adds its span to that distance. (Masks in place of the two
-// choices, which compile to branches, ran no faster at counts 9 and 10 for 18 % more
-// instructions.)
+// a byte without candidates adds its span to that distance. (The two choices compile to
+// branches; masks in their place ran no faster: BENCHMARKS.md, appendix.)
 inline void decode_bytes(Decoded& at, const std::uint8_t* stop, const ByteGaps& table)
 {
     for (; at.bits != stop; ++at.bits) {
@@ -227,12 +226,10 @@ inline void decode_full_word(Decoded& at, const ByteGaps& table)
 // vector decode kernel, or all of it on a CPU without one. Eight bytes at a time where all of them
 // hold a candidate and the distance into the first is small (the overflow check once per word,
 // not per byte); a word with an empty byte (a quarter of count 10's windows have one) and the
-// bytes within 64 gaps of `full` go byte by byte. A branch-free word decoder, one that falls
-// back for a whole window, and one that reads each byte with the one before from a table of
-// 64 Ki pairs (576 KiB, out of the first-level cache: count 9 took 15 % longer) were all
-// slower. A function of its own keeps the loop's state in registers: inlined into the
-// producer, or handing its state to the vector decode kernel by reference, the state went to the
-// stack (count 9: 9 % more instructions).
+// bytes within 64 gaps of `full` go byte by byte; the slower decoders measured beside this one
+// are in BENCHMARKS.md (appendix). A function of its own keeps the loop's state in registers:
+// inlined into the producer, or handing its state to the vector decode kernel by reference, the
+// state went to the stack (count 9: 9 % more instructions).
 [[gnu::noinline]] Decoded decode(Decoded at, const std::uint8_t* end, const ByteGaps& table, const std::uint8_t* full)
 {
     while (at.bits != end && at.gap < full) {
@@ -295,7 +292,7 @@ class GapSieve {
         Decoded at{window_.data(), chunk + filled_, static_cast<std::int64_t>(first_value - previous_), 0};
         while (true) {
             // The vector decode kernel, where there is one, takes every whole word (3.4
-            // instructions a sieve byte: count 9 in 71 ms against 91 ms by the tables alone).
+            // instructions a sieve byte; its time beside the tables': BENCHMARKS.md).
             if (vector_kernel_ != nullptr) {
                 vector_kernel_(at, window_end, chunk + GapStore::chunk_size, word_layout_);
             }

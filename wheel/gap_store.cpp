@@ -44,7 +44,7 @@ std::uint64_t GapStore::block_bytes_to_hold(std::uint64_t distinct_bytes, std::s
 std::size_t GapStore::resident_step(std::size_t block_bytes)
 {
     // At most 32 steps, each check reading the control groups' files (about 0.13 ms here): 1.3 ms
-    // at count 9 (10 steps) and 4 ms at count 10, where the run takes 50 ms and 0.9 s.
+    // at count 9 (10 steps) and 4 ms at count 10, of runs of about 35 ms and 1 s (BENCHMARKS.md).
     constexpr std::size_t huge_page = std::size_t{2} << 20;
     const std::size_t step = std::max(std::size_t{4} << 20, block_bytes / 32);
     return (step + huge_page - 1) / huge_page * huge_page;

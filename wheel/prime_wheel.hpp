@@ -38,7 +38,8 @@ using CycleProgress = std::function<void(double done, double total)>;
 /// that every candidate fits 64-bit integers (counts 15 and 16 under a room of more than their
 /// 8.5e16 and 4.4e18 bytes, which no machine has); or when the count is below 1. Time
 /// and memory are linear in the cycle length: about one byte per gap of one turn; count 8
-/// (1,658,880 gaps) takes about 10 ms. `on_progress` hears the search after each sieve window.
+/// (1,658,880 gaps) takes about a millisecond (BENCHMARKS.md, Library). `on_progress` hears the
+/// search after each sieve window.
 PrimeWheel prime_wheel(int count, const MemoryRoom& room = memory_room(), CycleProgress on_progress = {});
 
 /// Returns the bytes that prime_wheel's search of a gap cycle of `cycle_length` gaps adds to

@@ -131,12 +131,12 @@ template <class Position> Position position_of(std::size_t k)
 /// sequences; a machine-integer Position ends the result after its largest value. When the result
 /// holds the only handle on `values` (pass it by value or move it in), the elements walked past
 /// are let go: memory stays bounded however far the walk goes (one or two storage chunks, a few
-/// hundred KB of GMP integers; a walk over 10^7 values peaks at 4.5 MB for the whole process,
-/// against 473 MB when the caller keeps the values). An iterator of `values` is a handle too:
-/// while one lives, nothing is let go and it reads on. A reference to an element of `values`
-/// is not a handle: once `values` is moved in, such references end as the walk passes them.
-/// The positions found are kept, as in every sequence. Fails with "divide by zero"
-/// for a zero divisor when a position is requested and an element exists.
+/// hundred KB of GMP integers; a walk over 10^7 values stays at a few MB for the whole process,
+/// against hundreds of MB when the caller keeps the values: BENCHMARKS.md, div_idx). An iterator of
+/// `values` is a handle too: while one lives, nothing is let go and it reads on. A reference to
+/// an element of `values` is not a handle: once `values` is moved in, such references end as
+/// the walk passes them. The positions found are kept, as in every sequence. Fails with "divide
+/// by zero" for a zero divisor when a position is requested and an element exists.
 template <class Position = Int>
 requires std::same_as<Position, Int> || machine_integer<Position> Seq<Position> div_idx(Seq<Int> values, Int divisor)
 {

@@ -3,7 +3,7 @@ cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
 
 # Four builds of one project at once, as an IDE and a command line may run them, five times over
-# (the shared temporary file of earlier versions failed about one such round in two),
+# (a temporary file shared by the builds fails about one such round in two),
 # each with another spelling of count 8 so that each finds the table out of date.
 set(dir "${root}/shared")
 write_project("${dir}" PLAIN PROPERTIES "<WheelgenCount>8</WheelgenCount>")
