@@ -81,7 +81,7 @@ load_after=$(cut -d' ' -f1 /proc/loadavg)
 table="Measured $(date -u +%Y-%m-%d) on $(nproc) cores, release build, \
 \`bench/run_memory_limits.sh${options[*]:+ ${options[*]}}\`; standard output to /dev/null; times are medians \
 of ${runs[7]} runs (${runs[9]} at count 9, ${runs[10]} at count 10); load average ${load_before} before, \
-${load_after} after. \"Previous\" is the binary of ${previous} (commit ${previous_commit}), measured in the same \
+${load_after} after. \"Previous\" is the binary of ${previous_name}, measured in the same \
 run. Peaks in KB as /proc counts them when the run exits; limits in KB, the smallest under which the run \
 succeeds, and what it does 16 KB below.
 
