@@ -28,6 +28,7 @@
 #include "failure_text.hpp"
 #include "run_wheelgen.hpp"
 #include "sanitizer.hpp"
+#include "soft_limits.hpp"
 #include "wheel/detail/usable_memory.hpp"
 #include "wheel/wheel.hpp"
 
@@ -304,15 +305,9 @@ TEST(MemoryRoom, ReadsTheStatusBelowItsRoot)
     if (under_emulator()) {
         GTEST_SKIP() << limits_ignored_by_emulator;
     }
-    const auto [text, status] = in_child([&tree](int fd) {
-        rlimit limit{};
-        ::getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = 3 * gib / 2;
-        ::setrlimit(RLIMIT_AS, &limit);
+    const auto [text, status] = with_soft_limit(RLIMIT_AS, 3 * gib / 2, [&tree] {
         const wheel::MemoryRoom room = wheel::detail::memory_room(tree.root());
-        const std::string report =
-            std::to_string(room.bytes) + " bound by " + std::to_string(static_cast<int>(room.binding));
-        (void)::write(fd, report.data(), report.size());
+        return std::to_string(room.bytes) + " bound by " + std::to_string(static_cast<int>(room.binding));
     });
     EXPECT_EQ(text, std::to_string(gib / 2) + " bound by " +
                         std::to_string(static_cast<int>(wheel::MemoryRoom::Limit::address_space)));
@@ -350,16 +345,8 @@ TEST(MemoryRoom, IsWhatTheKernelLetsTheProcessMap)
     if (unlimited.bytes < 2048 * mib) {
         GTEST_SKIP() << "this machine bounds memory below the limits tried";
     }
-    const struct {
-        int resource;
-        wheel::MemoryRoom::Limit limit;
-    } cases[] = {{RLIMIT_AS, wheel::MemoryRoom::Limit::address_space}, {RLIMIT_DATA, wheel::MemoryRoom::Limit::data}};
-    for (const auto& c : cases) {
-        const auto [text, status] = in_child([resource = c.resource](int fd) {
-            rlimit limit{};
-            ::getrlimit(resource, &limit);
-            limit.rlim_cur = 1536 * mib;
-            ::setrlimit(resource, &limit);
+    for (const auto& c : soft_limits) {
+        const auto [text, status] = with_soft_limit(c.resource, 1536 * mib, [] {
             const wheel::MemoryRoom room = wheel::memory_room();
             const std::size_t slack = 256 << 10;
             const auto maps = [](std::size_t bytes) {
@@ -374,8 +361,7 @@ TEST(MemoryRoom, IsWhatTheKernelLetsTheProcessMap)
             // 2^31 one-byte entries, more than the room.
             const std::string refusal = failure_text<wheel::Error>(
                 [] { wheel::PrecomputedWheel(std::vector<wheel::Int>{wheel::Int(1UL << 31)}, wheel::Int(1)); });
-            report += "; " + refusal.substr(0, refusal.find(','));
-            (void)::write(fd, report.data(), report.size());
+            return report + "; " + refusal.substr(0, refusal.find(','));
         });
         EXPECT_EQ(text, std::to_string(static_cast<int>(c.limit)) +
                             " maps fails below; a precomputed wheel of period sum 2147483648 needs 2147483656 bytes")

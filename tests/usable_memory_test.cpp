@@ -14,6 +14,7 @@
 
 #include "run_wheelgen.hpp"
 #include "sanitizer.hpp"
+#include "soft_limits.hpp"
 #include "wheel/detail/usable_memory.hpp"
 #include "wheel/wheel.hpp"
 
@@ -123,21 +124,12 @@ TEST(MemoryRoom, ASoftLimitBindsIt)
     if (wheel::memory_room().bytes < 2048 * mib) {
         GTEST_SKIP() << "this machine bounds memory below the limits tried";
     }
-    const struct {
-        int resource;
-        wheel::MemoryRoom::Limit limit;
-    } cases[] = {{RLIMIT_AS, wheel::MemoryRoom::Limit::address_space}, {RLIMIT_DATA, wheel::MemoryRoom::Limit::data}};
-    for (const auto& c : cases) {
-        const auto [text, status] = in_child([resource = c.resource](int fd) {
-            rlimit limit{};
-            ::getrlimit(resource, &limit);
-            limit.rlim_cur = 1536 * mib;
-            ::setrlimit(resource, &limit);
+    for (const auto& c : soft_limits) {
+        const auto [text, status] = with_soft_limit(c.resource, 1536 * mib, [] {
             const wheel::MemoryRoom room = wheel::memory_room();
-            const std::string report = std::to_string(static_cast<int>(room.binding)) +
-                                       (room.bytes < 1536 * mib ? " below" : " not below") +
-                                       (room.bytes > 1024 * mib ? " the limit, far from 0" : " the limit, near 0");
-            (void)::write(fd, report.data(), report.size());
+            return std::to_string(static_cast<int>(room.binding)) +
+                   (room.bytes < 1536 * mib ? " below" : " not below") +
+                   (room.bytes > 1024 * mib ? " the limit, far from 0" : " the limit, near 0");
         });
         EXPECT_EQ(text, std::to_string(static_cast<int>(c.limit)) + " below the limit, far from 0") << c.resource;
         EXPECT_EQ(status, 0);
