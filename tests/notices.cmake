@@ -11,6 +11,19 @@
 #   winpthreads, libstdc++ and libgcc;
 # - a Mach-O file, built with zig, carries zig's libc++, libc++abi and compiler-rt;
 # - a .NET assembly, nothing but wheelgen's own code: its heading alone.
+# find_binary_tools() sets FILE_COMMAND, READELF and OBJDUMP, which read a binary's type and what
+# it loads, or stops where one is missing.
+macro(find_binary_tools)
+  find_program(FILE_COMMAND file)
+  find_program(READELF readelf)
+  find_program(OBJDUMP objdump)
+  foreach(tool IN ITEMS FILE_COMMAND READELF OBJDUMP)
+    if(NOT ${tool})
+      message(FATAL_ERROR "${tool} is missing (binutils, file)")
+    endif()
+  endforeach()
+endmacro()
+
 function(check_notices_cover notices key binary failures_var)
   set(failures "${${failures_var}}")
   set(text "\n${notices}\n")

@@ -10,14 +10,7 @@
 #   section's heading leaves out a multiarch folder (usr/lib/x86_64-linux-gnu/) and a shared
 #   library's version suffix.
 include(${CMAKE_CURRENT_LIST_DIR}/../notices.cmake)
-find_program(FILE_COMMAND file)
-find_program(READELF readelf)
-find_program(OBJDUMP objdump)
-foreach(tool IN ITEMS FILE_COMMAND READELF OBJDUMP)
-  if(NOT ${tool})
-    message(FATAL_ERROR "${tool} is missing (binutils, file)")
-  endif()
-endforeach()
+find_binary_tools()
 file(GLOB guides RELATIVE ${CMAKE_CURRENT_LIST_DIR}/../../doc ${CMAKE_CURRENT_LIST_DIR}/../../doc/*.md)
 
 foreach(package IN ITEMS wheelgen libwheel-dev)

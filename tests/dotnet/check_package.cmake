@@ -5,6 +5,7 @@
 # here: check_macho.cmake reads what macOS would check before it starts them.
 include(${CMAKE_CURRENT_LIST_DIR}/../require_inputs.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/check_macho.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../notices.cmake)
 require_inputs(PACKAGE VERSION RIDS WORK_DIR EXPECTED_TABLE)
 string(REPLACE "," ";" RIDS "${RIDS}") # a list with commas: ctest splits semicolons
 if(NOT EXISTS "${PACKAGE}")
@@ -58,14 +59,7 @@ set(macho_max_bytes 600000)
 # The DLLs every Windows installation has: the kernel and the C runtime it ships.
 set(system_dlls "^(KERNEL32|msvcrt|ADVAPI32|USER32|ucrtbase|api-ms-win-[a-z0-9-]+)\\.dll$")
 
-find_program(FILE_COMMAND file)
-find_program(READELF readelf)
-find_program(OBJDUMP objdump)
-foreach(tool IN ITEMS FILE_COMMAND READELF OBJDUMP)
-  if(NOT ${tool})
-    message(FATAL_ERROR "${tool} is missing (binutils, file)")
-  endif()
-endforeach()
+find_binary_tools()
 execute_process(COMMAND bash "${EXPECTED_TABLE}" 7 OUTPUT_FILE "${WORK_DIR}/expected7.cs" RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${EXPECTED_TABLE} 7 failed")
