@@ -1,12 +1,8 @@
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <optional>
-#include <utility>
 
 #include "wheel/detail/gap_sieve.hpp"
 #include "wheel/detail/gap_store.hpp"
-#include "wheel/detail/shared_room.hpp"
 #include "wheel/gmp_int64.hpp"
 #include "wheel/prime_wheel.hpp"
 
@@ -66,30 +62,6 @@ Int prime_wheel_memory(const Int& cycle_length)
     const Int chunks_read = ceil_div(turns_read * cycle_length, chunk) + chunks_past_the_turns;
     return store + bytes_per_table_slot * table_capacity(chunks_read) +
            bytes_per_distinct_chunk * ceil_div(store, chunk) + beside;
-}
-
-SharedRoomCheck::SharedRoomCheck(std::uint64_t need, Reader read) : need_(need), read_(std::move(read)) {}
-
-bool SharedRoomCheck::may_go_on(std::uint64_t taken)
-{
-    if (unbounded_) {
-        return true;
-    }
-    const std::optional<std::uint64_t> room = read_();
-    if (!room) {
-        unbounded_ = true;
-        return true;
-    }
-    // The room fell by what this run took since the last reading and by what the others took.
-    std::uint64_t others = 0;
-    if (last_) {
-        const std::uint64_t fell = last_->room - std::min(last_->room, *room);
-        const std::uint64_t mine = taken - std::min(taken, last_->taken);
-        others = fell - std::min(fell, mine);
-    }
-    last_ = Reading{*room, taken};
-    const std::uint64_t still = need_ - std::min(need_, taken);
-    return *room >= still && *room - still >= others;
 }
 
 } // namespace wheel
