@@ -139,7 +139,7 @@ PrimeWheel compact_table(int count, std::vector<Int> base_primes, const Int& fir
     // together in one group are refused rather than killed.
     const GapStore::StepCheck before_step =
         [check = std::make_shared<SharedRoomCheck>(to_uint64(need).value_or(std::numeric_limits<std::uint64_t>::max()),
-                                                   detail::shared_memory_room),
+                                                   detail::shared_memory_reader()),
          count, &cycle_length](std::size_t resident) {
             if (!check->may_go_on(resident)) {
                 throw too_large(count, cycle_length.get_str(), MemoryRoom(0, MemoryRoom::Limit::control_group));

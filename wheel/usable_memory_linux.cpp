@@ -120,31 +120,30 @@ std::optional<std::uint64_t> room_in(const std::filesystem::path& dir, const Mem
     return *limit - std::min(*limit, used);
 }
 
-// The least room from the directory of the cgroup up to the mount point: a parent's limit binds
-// its children too, and what they use counts in its own use.
-std::optional<std::uint64_t> least_on_the_way_up(const std::filesystem::path& mount_point, std::string_view relative,
-                                                 const MemoryFiles& files)
+// A group's directory and the names of its hierarchy's files.
+struct GroupDir {
+    std::filesystem::path dir;
+    const MemoryFiles* files;
+};
+
+// The directories from the mount point down to the cgroup: a parent's limit binds its children
+// too, and what they use counts in its own use.
+void add_dirs_on_the_way_down(std::vector<GroupDir>& dirs, const std::filesystem::path& mount_point,
+                              std::string_view relative, const MemoryFiles& files)
 {
-    std::optional<std::uint64_t> least;
     std::filesystem::path dir = mount_point;
-    std::vector<std::filesystem::path> dirs = {dir};
+    dirs.push_back({dir, &files});
     for (const std::string_view part : split(relative, '/')) {
         if (!part.empty() && part != "." && part != "..") {
             dir /= std::string(part);
-            dirs.push_back(dir);
+            dirs.push_back({dir, &files});
         }
     }
-    for (const std::filesystem::path& d : dirs) {
-        if (const std::optional<std::uint64_t> room = room_in(d, files)) {
-            least = std::min(least.value_or(unbounded), *room);
-        }
-    }
-    return least;
 }
 
-} // namespace
-
-std::optional<std::uint64_t> cgroup_memory_room(const std::filesystem::path& root)
+// The directories of this process's memory control groups and of their ancestors, from
+// proc/self/cgroup and proc/self/mountinfo below `root`.
+std::vector<GroupDir> cgroup_dirs(const std::filesystem::path& root)
 {
     // /proc/self/cgroup: "0::/path" for cgroup v2, "N:controller,...:/path" for v1.
     std::optional<std::string> v2_path;
@@ -166,7 +165,7 @@ std::optional<std::uint64_t> cgroup_memory_room(const std::filesystem::path& roo
     // /proc/self/mountinfo: "id parent dev root mount-point options [optional...] - type source
     // super-options". A mount shows the hierarchy from its root on, so a cgroup path is read
     // relative to that root; a mount whose root does not lead to the process's cgroup is passed.
-    std::optional<std::uint64_t> least;
+    std::vector<GroupDir> dirs;
     std::vector<std::pair<std::string_view, std::string_view>> seen; // (device, root) of mounts read
     const std::string mounts = text_of(root / "proc/self/mountinfo");
     for (const std::string_view line : split(mounts, '\n')) {
@@ -193,13 +192,29 @@ std::optional<std::uint64_t> cgroup_memory_room(const std::filesystem::path& roo
         if (!path.starts_with(prefix) || (path.size() > prefix.size() && path[prefix.size()] != '/')) {
             continue;
         }
-        const std::filesystem::path mount_point = root / unescape(fields[4]).substr(1);
-        if (const std::optional<std::uint64_t> room = least_on_the_way_up(
-                mount_point, std::string_view(path).substr(prefix.size()), v2 ? v2_files : v1_files)) {
+        add_dirs_on_the_way_down(dirs, root / unescape(fields[4]).substr(1),
+                                 std::string_view(path).substr(prefix.size()), v2 ? v2_files : v1_files);
+    }
+    return dirs;
+}
+
+// The least room that the groups' limits leave, read now; nothing where none sets a limit.
+std::optional<std::uint64_t> least_room(const std::vector<GroupDir>& dirs)
+{
+    std::optional<std::uint64_t> least;
+    for (const GroupDir& group : dirs) {
+        if (const std::optional<std::uint64_t> room = room_in(group.dir, *group.files)) {
             least = std::min(least.value_or(unbounded), *room);
         }
     }
     return least;
+}
+
+} // namespace
+
+std::optional<std::uint64_t> cgroup_memory_room(const std::filesystem::path& root)
+{
+    return least_room(cgroup_dirs(root));
 }
 
 ProcessMemory process_memory_in_status(std::string_view status)
@@ -229,9 +244,10 @@ MemoryRoom memory_room(const std::filesystem::path& root)
     return room_within(limits, process_memory_in_status(text_of(root / "proc/self/status")));
 }
 
-std::optional<std::uint64_t> shared_memory_room()
+std::function<std::optional<std::uint64_t>()> shared_memory_reader()
 {
-    return cgroup_memory_room("/");
+    // The groups are found once; each reading reads only their limit, use and statistics.
+    return [dirs = cgroup_dirs("/")] { return least_room(dirs); };
 }
 
 MemoryRoom system_memory_room()

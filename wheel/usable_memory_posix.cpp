@@ -82,9 +82,9 @@ MemoryRoom system_memory_room()
     return room_within(posix_limits(), {peak, peak, peak});
 }
 
-std::optional<std::uint64_t> shared_memory_room()
+std::function<std::optional<std::uint64_t>()> shared_memory_reader()
 {
-    return std::nullopt;
+    return [] { return std::optional<std::uint64_t>(); };
 }
 #endif
 

@@ -74,11 +74,11 @@ std::size_t usable_memory()
 
 namespace detail {
 
-std::optional<std::uint64_t> shared_memory_room()
+std::function<std::optional<std::uint64_t>()> shared_memory_reader()
 {
     // A job object's limit refuses the commit that would pass it: an allocation fails, and no
     // process is killed.
-    return std::nullopt;
+    return [] { return std::optional<std::uint64_t>(); };
 }
 
 } // namespace detail

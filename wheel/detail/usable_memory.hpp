@@ -24,7 +24,7 @@
 //   process takes from /proc/self/status, and the control groups' limits from
 //   /proc/self/cgroup, /proc/self/mountinfo and the cgroup files.
 // - usable_memory_windows.cpp, on Windows, in place of both; of this header it defines only
-//   shared_memory_room().
+//   shared_memory_reader().
 
 namespace wheel::detail {
 
@@ -58,10 +58,11 @@ MemoryLimits posix_limits();
 /// Returns the room of this process from what this system's files tell (memory_room()).
 MemoryRoom system_memory_room();
 
-/// Returns the room that the memory limits this process shares with others leave now, read
-/// again on each call: a control group's (Linux); nothing where no such limit binds, and on
-/// systems without one (macOS, the BSDs; Windows refuses a commit past a job's limit itself).
-std::optional<std::uint64_t> shared_memory_room();
+/// Returns a reader of the room that the memory limits this process shares with others leave,
+/// which reads it again on each call: a control group's (Linux; the groups are found once, when
+/// the reader is made); nothing where no such limit binds, and on systems without one (macOS,
+/// the BSDs; Windows refuses a commit past a job's limit itself).
+std::function<std::optional<std::uint64_t>()> shared_memory_reader();
 
 /// Returns everything that `read` hands over until it returns 0 (the end) or less (an error):
 /// /proc hands over whole lines, so a read comes back short whenever the next line does not
