@@ -46,7 +46,7 @@ std::size_t small_page()
 }
 #endif
 
-using wheel::GapStore;
+using wheel::detail::GapStore;
 
 namespace {
 
@@ -135,15 +135,17 @@ TEST(GapStore, HoldsTheTurnsOfAWheelOnce)
     // A store that sizes its own blocks, and one that expects the turn's bytes as prime_wheel's
     // does: its one block ends where the last staging room does, so a write past the spill
     // leaves the block.
-    for (const wheel::SieveDecoder decoder : {wheel::SieveDecoder::fastest, wheel::SieveDecoder::tables}) {
+    for (const wheel::detail::SieveDecoder decoder :
+         {wheel::detail::SieveDecoder::fastest, wheel::detail::SieveDecoder::tables}) {
         for (const std::size_t expected_bytes : {std::size_t{0}, turn}) {
-            const std::string name = std::string(decoder == wheel::SieveDecoder::fastest ? "fastest" : "tables") +
-                                     " decoder, " + std::to_string(expected_bytes) + " bytes expected";
+            const std::string name =
+                std::string(decoder == wheel::detail::SieveDecoder::fastest ? "fastest" : "tables") + " decoder, " +
+                std::to_string(expected_bytes) + " bytes expected";
             auto store = std::make_shared<GapStore>(GapStore::content_hash, expected_bytes);
             // The limit, some 14 turns of numbers, ends a search that a faulty store would keep
             // from ever finding the cycle.
             const wheel::Seq<std::uint8_t> gaps =
-                wheel::sieved_gaps(primes, 23, std::uint64_t{1} << 27, {}, store, decoder);
+                wheel::detail::sieved_gaps(primes, 23, std::uint64_t{1} << 27, {}, store, decoder);
             const wheel::Slice<std::uint8_t> period = wheel::get_period(gaps);
             EXPECT_EQ(period.size(), turn) << name;
             EXPECT_GE(store->kept_chunks(), 5 * turn / chunk) << name;
@@ -341,7 +343,7 @@ TEST(GapStore, TakesAnExpectedBlockInCheckedSteps)
             });
         }
         // 0, step, 2 step, ... up to the block's whole mapping.
-        const std::size_t mapped = wheel::block_mapping_bytes(block);
+        const std::size_t mapped = wheel::detail::block_mapping_bytes(block);
         ASSERT_EQ(heard.size(), (mapped + step - 1) / step);
         for (std::size_t k = 0; k < heard.size(); ++k) {
             EXPECT_EQ(heard[k], k * step);
@@ -399,7 +401,7 @@ TEST(SharedRoomCheck, RoomForTheRestAndForWhatTheOthersTake)
     };
     for (const auto& c : cases) {
         std::size_t reads = 0;
-        wheel::SharedRoomCheck check(c.need << 20, [&]() -> std::optional<std::uint64_t> {
+        wheel::detail::SharedRoomCheck check(c.need << 20, [&]() -> std::optional<std::uint64_t> {
             const std::int64_t room = c.steps[reads++].second;
             return room < 0 ? std::nullopt : std::optional<std::uint64_t>(static_cast<std::uint64_t>(room) << 20);
         });
@@ -443,10 +445,10 @@ TEST(BlockMemory, MapsWholeHugePagesFromHalfAHugePageOn)
         {most, most},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(wheel::block_mapping_bytes(c.bytes), c.mapped) << c.bytes << " bytes";
+        EXPECT_EQ(wheel::detail::block_mapping_bytes(c.bytes), c.mapped) << c.bytes << " bytes";
     }
     for (const std::size_t bytes : {p, h / 2 - 1, h / 2, 3 * h}) {
-        const std::shared_ptr<std::uint8_t[]> block = wheel::allocate_block(bytes);
+        const std::shared_ptr<std::uint8_t[]> block = wheel::detail::allocate_block(bytes);
         const auto at = reinterpret_cast<std::uintptr_t>(block.get());
         EXPECT_EQ(at % (bytes >= h / 2 ? h : p), 0U) << bytes << " bytes at " << at;
     }

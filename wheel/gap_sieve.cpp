@@ -8,7 +8,7 @@
 #include <span>
 #include <utility>
 
-namespace wheel {
+namespace wheel::detail {
 
 namespace {
 
@@ -399,4 +399,4 @@ wheel::Seq<std::uint8_t> sieved_gaps(const std::vector<std::uint64_t>& base_prim
         });
 }
 
-} // namespace wheel
+} // namespace wheel::detail

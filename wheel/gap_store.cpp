@@ -8,7 +8,7 @@
 
 #include "wheel/detail/block_memory.hpp"
 
-namespace wheel {
+namespace wheel::detail {
 
 namespace {
 
@@ -158,4 +158,4 @@ void GapStore::next_staging(std::size_t spilled)
     }
 }
 
-} // namespace wheel
+} // namespace wheel::detail

@@ -63,7 +63,7 @@ std::uint64_t byte_sum(std::span<const std::uint8_t> bytes)
 std::size_t distinct_bytes(const Int& cycle_length)
 {
     const std::optional<std::uint64_t> length = to_uint64(cycle_length);
-    return length && *length % GapStore::chunk_size == 0 && std::in_range<std::size_t>(*length)
+    return length && *length % detail::GapStore::chunk_size == 0 && std::in_range<std::size_t>(*length)
                ? static_cast<std::size_t>(*length)
                : 0;
 }
@@ -117,7 +117,7 @@ std::vector<Int> first_primes(int count)
 // reach, plus a sieve window, stays below 2^63.
 bool compact_fits(const Int& cycle_length, const Int& first_number)
 {
-    const Int reach = first_number + Int(255) * (turns_read * cycle_length + (1UL << 20));
+    const Int reach = first_number + Int(255) * (detail::turns_read * cycle_length + (1UL << 20));
     return reach < int_from(std::numeric_limits<std::int64_t>::max());
 }
 
@@ -137,15 +137,15 @@ PrimeWheel compact_table(int count, std::vector<Int> base_primes, const Int& fir
     // The store takes its pages in steps, and the run is refused, its memory given back, once
     // the control group no longer holds what it still needs (SharedRoomCheck): runs started
     // together in one group are refused rather than killed.
-    const GapStore::StepCheck before_step =
-        [check = std::make_shared<SharedRoomCheck>(to_uint64(need).value_or(std::numeric_limits<std::uint64_t>::max()),
-                                                   detail::shared_memory_reader()),
+    const detail::GapStore::StepCheck before_step =
+        [check = std::make_shared<detail::SharedRoomCheck>(
+             to_uint64(need).value_or(std::numeric_limits<std::uint64_t>::max()), detail::shared_memory_reader()),
          count, &cycle_length](std::size_t resident) {
             if (!check->may_go_on(resident)) {
                 throw too_large(count, cycle_length.get_str(), MemoryRoom(0, MemoryRoom::Limit::control_group));
             }
         };
-    const double expected_gaps = turns_read * cycle_length.get_d();
+    const double expected_gaps = detail::turns_read * cycle_length.get_d();
     std::function<void(std::size_t)> on_window;
     if (on_progress) {
         // The sieve runs a window past the gaps the search reads: those are what is done.
@@ -153,9 +153,9 @@ PrimeWheel compact_table(int count, std::vector<Int> base_primes, const Int& fir
             on_progress(std::min(static_cast<double>(produced), expected_gaps), expected_gaps);
         };
     }
-    const Seq<std::uint8_t> gaps =
-        sieved_gaps(machine_primes(base_primes), *to_uint64(first_number), std::uint64_t{1} << 63, std::move(on_window),
-                    std::make_shared<GapStore>(GapStore::content_hash, distinct_bytes(cycle_length), before_step));
+    const Seq<std::uint8_t> gaps = detail::sieved_gaps(
+        machine_primes(base_primes), *to_uint64(first_number), std::uint64_t{1} << 63, std::move(on_window),
+        std::make_shared<detail::GapStore>(detail::GapStore::content_hash, distinct_bytes(cycle_length), before_step));
     const Slice<std::uint8_t> period = get_period(gaps);
     // At most 2^56 gaps of at most 255 each: the sum fits 64 bits.
     std::uint64_t sum = 0;

@@ -45,7 +45,7 @@ Int table_capacity(const Int& slots)
 
 Int prime_wheel_memory(const Int& cycle_length)
 {
-    const Int chunk = int_from(GapStore::chunk_size);
+    const Int chunk = int_from(detail::GapStore::chunk_size);
     // The bytes of distinct chunks among the gaps, at most: when a turn is whole chunks each
     // later turn repeats the first chunk for chunk; otherwise the chunks repeat once the turns
     // line up with them again, after lcm(turn, chunk) gaps (counts 1 to 7, whose turns are short).
@@ -57,9 +57,9 @@ Int prime_wheel_memory(const Int& cycle_length)
     const std::optional<std::uint64_t> distinct_64 = to_uint64(distinct);
     if (distinct_64 && *distinct_64 <= (std::uint64_t{1} << 62)) {
         const std::size_t expected = distinct == cycle_length ? static_cast<std::size_t>(*distinct_64) : 0;
-        store = int_from(GapStore::block_bytes_to_hold(*distinct_64, expected));
+        store = int_from(detail::GapStore::block_bytes_to_hold(*distinct_64, expected));
     }
-    const Int chunks_read = ceil_div(turns_read * cycle_length, chunk) + chunks_past_the_turns;
+    const Int chunks_read = ceil_div(detail::turns_read * cycle_length, chunk) + chunks_past_the_turns;
     return store + bytes_per_table_slot * table_capacity(chunks_read) +
            bytes_per_distinct_chunk * ceil_div(store, chunk) + beside;
 }

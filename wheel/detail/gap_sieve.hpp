@@ -10,7 +10,7 @@
 #include "wheel/error.hpp"
 #include "wheel/sequence.hpp"
 
-namespace wheel {
+namespace wheel::detail {
 
 /// The turns of the wheel a gap-cycle search reads: the sieve's patterns are sized for them and
 /// the memory bound counts them.
@@ -39,4 +39,4 @@ wheel::Seq<std::uint8_t> sieved_gaps(const std::vector<std::uint64_t>& base_prim
 /// primes: one per group of the primes its layout does not stand for by itself. For tests.
 std::vector<std::uint64_t> presieve_periods(const std::vector<std::uint64_t>& base_primes);
 
-} // namespace wheel
+} // namespace wheel::detail

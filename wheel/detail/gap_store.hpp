@@ -10,7 +10,7 @@
 
 #include "wheel/sequence.hpp"
 
-namespace wheel {
+namespace wheel::detail {
 
 /// Storage for the chunks of a gap sequence that holds each distinct complete chunk once.
 ///
@@ -91,4 +91,4 @@ class GapStore {
     std::size_t kept_ = 0;
 };
 
-} // namespace wheel
+} // namespace wheel::detail
