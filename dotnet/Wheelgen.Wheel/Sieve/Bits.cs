@@ -8,7 +8,7 @@ namespace Wheelgen.Sieve
     internal static class Bits
     {
         /// <summary>The set bits of bytes, whose length is a multiple of 8.</summary>
-        [MethodImpl(MethodImplOptions.AggressiveOptimization)]
+        [MethodImpl(ModThirty.FullyOptimized)]
         public static long Count(ReadOnlySpan<byte> bytes)
         {
             long count = 0;

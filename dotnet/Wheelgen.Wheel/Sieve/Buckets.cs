@@ -79,7 +79,7 @@ namespace Wheelgen.Sieve
         /// Crosses out in segment s the multiples of the primes in the current segment's bucket,
         /// moves each on to the bucket of its next multiple and makes the next segment current.
         /// </summary>
-        [MethodImpl(MethodImplOptions.AggressiveOptimization)]
+        [MethodImpl(ModThirty.FullyOptimized)]
         public void CrossAndAdvance(byte* s)
         {
             int size = 1 << segmentShift;

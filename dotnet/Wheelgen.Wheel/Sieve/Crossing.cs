@@ -14,7 +14,7 @@ namespace Wheelgen.Sieve
         /// 30 q + r for r the value of T, and leaves each at its first multiple beyond the segment,
         /// its position counted from the next segment's start.
         /// </summary>
-        [MethodImpl(MethodImplOptions.AggressiveOptimization)]
+        [MethodImpl(ModThirty.FullyOptimized)]
         public static void Cross<T>(byte* s, int size, CrossingPrime[] primes, int count)
             where T : struct, IResidue
         {

@@ -11,9 +11,16 @@ namespace Wheelgen.Sieve
     /// </summary>
     internal static class ModThirty
     {
-        // No static fields here: a class with a static constructor would keep these from being
-        // inlined into the crossing loops. The tables are in ModThirtyTables.
-        public const int NumbersPerByte = 30;
+        /// <summary>
+        /// MethodImplOptions.AggressiveOptimization, which netstandard2.0 does not name: the sieve's
+        /// loops are compiled fully optimized at once rather than first run unoptimized, which would
+        /// cost a short count a large part of its time. Runtimes that know no such option ignore it.
+        /// </summary>
+        public const MethodImplOptions FullyOptimized = (MethodImplOptions)512;
+
+        // No static fields from here on: a class with a static constructor would keep these
+        // functions from being inlined, and folded to constants, in the crossing loops. The tables
+        // are in ModThirtyTables.
 
         /// <summary>
         /// The bit of each residue, 3 bits for each odd residue x at 3 (x / 2); written as a constant so
@@ -21,7 +28,7 @@ namespace Wheelgen.Sieve
         /// </summary>
         private const ulong BitTable = 0x1c0c2c0d0200;
 
-        /// <summary>The bit that stands for residue, one of <see cref="Residues"/>.</summary>
+        /// <summary>The bit that stands for residue, one of <see cref="ModThirtyTables.Residues"/>.</summary>
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static int BitOf(int residue) => (int)((BitTable >> (3 * (residue >> 1))) & 7);
 

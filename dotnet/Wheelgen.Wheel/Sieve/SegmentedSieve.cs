@@ -78,7 +78,7 @@ namespace Wheelgen.Sieve
         public int SegmentLength { get; private set; }
 
         /// <summary>Sieves the next segment; false when the range is done.</summary>
-        [MethodImpl(MethodImplOptions.AggressiveOptimization)]
+        [MethodImpl(ModThirty.FullyOptimized)]
         public bool Next()
         {
             if (segmentByte > lastByte)
