@@ -64,7 +64,7 @@ reference_mb=$(peak_mb primesieve 10000000000 --threads=1 -c -q)
 load_after=$(cut -d' ' -f1 /proc/loadavg)
 
 table="Measured $(date -u +%Y-%m-%d) on $(nproc) cores ($(lscpu | awk -F': +' '/Model name/ {print $2; exit}')), \
-.NET SDK $(dotnet --version), primesieve $(primesieve --version | awk '{ print $2; exit }'), \`bench/run_sieve_bench.sh\`; \
+.NET SDK $(dotnet --version), primesieve $(primesieve --version | awk '{ sub(/,$/, "", $2); print $2; exit }'), \`bench/run_sieve_bench.sh\`; \
 whole processes, medians of $runs runs (3 for the former sieve); load average ${load_before} before, ${load_after} after.
 
 | N | \`primesieve N --threads=1 -c\` | \`Wheel.CountPrimes(N)\`, count 7 | ratio | the example's former sieve, count 7 | ratio |

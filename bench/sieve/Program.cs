@@ -3,11 +3,12 @@
 // starts). SIEVE is "wheel" (Wheel.CountPrimes) or "example" (the example program's former sieve);
 // TABLE is a C# table as wheelgen writes it, or as Wheelgen.Tools generates it into obj/.
 using System;
+using System.Collections.Generic;
 using System.Diagnostics;
 using System.Globalization;
 using System.IO;
 using System.Linq;
-using System.Text.RegularExpressions;
+using System.Text;
 using Wheelgen;
 
 if (args.Length != 3 || (args[0] != "wheel" && args[0] != "example") || !long.TryParse(args[2], out long limit))
@@ -15,9 +16,9 @@ if (args.Length != 3 || (args[0] != "wheel" && args[0] != "example") || !long.Tr
     Console.Error.WriteLine("usage: sieve-bench wheel|example TABLE N");
     return 2;
 }
-string text = File.ReadAllText(args[1]);
-int[] period = Ints(text, "period");
-long firstNumber = long.Parse(Regex.Match(text, @"const long first_number = ([0-9]+);").Groups[1].Value, CultureInfo.InvariantCulture);
+byte[] text = File.ReadAllBytes(args[1]);
+int[] period = Numbers(text, "period = {").Select(n => checked((int)n)).ToArray();
+long firstNumber = Numbers(text, "first_number = ").Single();
 var wheel = new Wheel(period, firstNumber);
 Velmora.VelmoraTable.Use(wheel);
 
@@ -27,9 +28,35 @@ double seconds = clock.Elapsed.TotalSeconds;
 Console.WriteLine(string.Create(CultureInfo.InvariantCulture, $"pi({limit}) = {count} in {seconds:F3} s"));
 return 0;
 
-static int[] Ints(string text, string name) =>
-    Regex.Match(text, $@"int\[\] {name} = \{{([0-9,]*)\}};").Groups[1].Value.Split(',')
-        .Select(s => int.Parse(s, CultureInfo.InvariantCulture)).ToArray();
+// The comma-separated numbers after the first occurrence of key, up to the ';' that ends them; read
+// from the bytes, so that the count-8 table (12 MB of text) costs no more memory than its numbers.
+static List<long> Numbers(byte[] text, string key)
+{
+    int at = text.AsSpan().IndexOf(Encoding.ASCII.GetBytes(key));
+    if (at < 0)
+        throw new InvalidDataException($"the table has no \"{key}\"");
+    var numbers = new List<long>();
+    long n = 0;
+    bool any = false;
+    for (int i = at + key.Length; text[i] != ';'; i++)
+    {
+        if (text[i] >= '0' && text[i] <= '9')
+        {
+            n = checked(n * 10 + (text[i] - '0'));
+            any = true;
+        }
+        else if (text[i] == ',' || text[i] == '}')
+        {
+            if (any)
+                numbers.Add(n);
+            n = 0;
+            any = false;
+        }
+    }
+    if (any)
+        numbers.Add(n);
+    return numbers;
+}
 
 namespace Velmora
 {
