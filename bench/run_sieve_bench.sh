@@ -76,5 +76,5 @@ ${rows}
 |---|---|---|---|
 ${count_rows%$'\n'}"
 
-write_figures sieve "Wheel.CountPrimes against primesieve" "$table"
+write_figures sieve "The C# sieve: Wheel.CountPrimes against primesieve" "$table"
 echo "$table"
