@@ -313,7 +313,8 @@ template <std::semiregular T> void refuse_beyond_memory(const SeqStore<T>& store
     if (wanted <= bytes_always_tried / sizeof(T) || wanted <= wheel::usable_memory() / sizeof(T)) {
         return;
     }
-    throw Error("a slice of " + std::to_string(length) + " elements needs more memory than this process may use");
+    throw MemoryRefusal("a slice of " + std::to_string(length) +
+                        " elements needs more memory than this process may use");
 }
 
 } // namespace detail
@@ -581,7 +582,7 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
 
     /// Returns the elements from position `begin`, `length` of them or fewer where the
     /// sequence ends first, producing them.
-    /// Throws Error at once, producing nothing, where the elements still to produce for it
+    /// Throws MemoryRefusal at once, producing nothing, where the elements still to produce for it
     /// cannot fit the memory this process may use (usable_memory(), counting sizeof(T) bytes
     /// an element) and the sequence is not known to end before them: a length that large is
     /// taken only from a sequence that has ended, as the rest of it.
