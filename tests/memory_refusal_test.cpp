@@ -90,26 +90,21 @@ TEST(MemoryRefusal, EveryRefusalForWantOfMemoryHasItsOwnType)
 
 TEST(MemoryRoom, PrimeWheelAndPrecomputedWheelTakeOneRoomAndNameItAlike)
 {
-    const struct {
-        Limit limit;
-        std::string words;
-    } limits[] = {
-        {Limit::machine, "this machine has"},
-        {Limit::address_space, "the address-space limit leaves"},
-        {Limit::data, "the data limit leaves"},
-        {Limit::control_group, "the memory limit of its control group leaves"},
-        {Limit::job_object, "the memory limit of its job object leaves"},
-        {Limit::given, "the given room of 93 bytes"},
-    };
-    for (const auto& l : limits) {
-        const wheel::MemoryRoom room(tables_2_5 - 1, l.limit);
+    // prime_wheel's words for each limit are checked in compact_path_test; PrecomputedWheel's
+    // refusal under the same room ends in the same words.
+    const std::string prime_wheel_refusal = "the count of base primes 3 is too large: its gap cycle has 8 gaps, which "
+                                            "need more memory than ";
+    for (const Limit limit :
+         {Limit::machine, Limit::address_space, Limit::data, Limit::control_group, Limit::job_object, Limit::given}) {
+        const wheel::MemoryRoom room(tables_2_5 - 1, limit); // too few bytes for any count's search too
+        const std::string words = outcome_of([&] { (void)wheel::prime_wheel(3, room); }).text;
+        ASSERT_EQ(words.rfind(prime_wheel_refusal, 0), 0U) << words;
         EXPECT_EQ(outcome_of([&] { wheel::PrecomputedWheel(cycle_2_5, 7, room); }).text,
-                  "a precomputed wheel of period sum 30 needs 94 bytes, more than " + l.words);
-        // 93 bytes are too few for any count's search.
-        EXPECT_EQ(outcome_of([&] { (void)wheel::prime_wheel(3, room); }).text,
-                  "the count of base primes 3 is too large: its gap cycle has 8 gaps, which need more memory than " +
-                      l.words);
+                  "a precomputed wheel of period sum 30 needs 94 bytes, more than " +
+                      words.substr(prime_wheel_refusal.size()));
     }
+    EXPECT_EQ(outcome_of([] { wheel::PrecomputedWheel(cycle_2_5, 7, wheel::MemoryRoom(tables_2_5 - 1)); }).text,
+              "a precomputed wheel of period sum 30 needs 94 bytes, more than the given room of 93 bytes");
     // A room of exactly the tables' bytes holds them, given as a room or as a plain byte count.
     EXPECT_EQ(wheel::PrecomputedWheel(cycle_2_5, 7, wheel::MemoryRoom(tables_2_5, Limit::data)).table_bytes(),
               tables_2_5);
