@@ -103,9 +103,13 @@ namespace WheelLibraryTests
             // The whole of long, from its lowest candidates; and a range above the last candidate.
             Assert.Equal(Listed(oracle, long.MinValue, long.MinValue + 500).Take(40),
                 wheel.Candidates(long.MinValue, long.MaxValue).Take(40));
+            // long.MaxValue itself is a candidate of the wheels of up to 2, 3, 5 (7 divides it).
             long last = Listed(oracle, long.MaxValue - 3000, long.MaxValue).Last();
-            Assert.Empty(Walked(wheel, last + 1, long.MaxValue));
             Assert.Equal(new[] { last }, Walked(wheel, last, long.MaxValue));
+            if (last < long.MaxValue)
+            {
+                Assert.Empty(Walked(wheel, last + 1, long.MaxValue));
+            }
         }
 
         [Fact]
