@@ -87,7 +87,11 @@ ProcessMemory process_memory_in_status(std::string_view status);
 /// files below `root`, which is "/" on a running system.
 std::optional<std::uint64_t> cgroup_memory_room(const std::filesystem::path& root);
 
-/// Returns memory_room() with /proc/self/status and the control groups read below `root`.
-MemoryRoom memory_room(const std::filesystem::path& root);
+/// Returns memory_room() with /proc/self/status and the control groups read below `root`, once
+/// `file_bytes` more are written to a file whose pages stay in memory (tmpfs, ramfs): those
+/// count where resident pages do, against the machine's memory and the control group's limit,
+/// which charges them to the writer and cannot drop them; RLIMIT_AS and RLIMIT_DATA do not
+/// count them.
+MemoryRoom memory_room(const std::filesystem::path& root, std::uint64_t file_bytes = 0);
 
 } // namespace wheel::detail
