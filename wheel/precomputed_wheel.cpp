@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "wheel/detail/not_positive_gap.hpp"
-#include "wheel/detail/room_words.hpp"
+#include "wheel/detail/limit_words.hpp"
 #include "wheel/error.hpp"
 #include "wheel/prime_wheel.hpp"
 
@@ -116,7 +116,7 @@ Int tables_bytes(const Int& period_sum, std::size_t length)
 [[noreturn]] void refuse_beyond_room(const Int& period_sum, const Int& bytes, const MemoryRoom& room)
 {
     throw MemoryRefusal("a precomputed wheel of period sum " + period_sum.get_str() + " needs " + bytes.get_str() +
-                        " bytes, more than " + detail::room_words(room));
+                        " bytes, more than " + detail::limit_words(room));
 }
 
 // Refuses tables for a cycle of `length` gaps (at least one) summing to `period_sum` beyond

@@ -15,7 +15,7 @@
 
 #include "wheel/detail/gap_sieve.hpp"
 #include "wheel/detail/gap_store.hpp"
-#include "wheel/detail/room_words.hpp"
+#include "wheel/detail/limit_words.hpp"
 #include "wheel/detail/shared_room.hpp"
 #include "wheel/detail/usable_memory.hpp"
 #include "wheel/error.hpp"
@@ -72,7 +72,7 @@ std::size_t distinct_bytes(const Int& cycle_length)
 MemoryRefusal too_large(int count, const std::string& gaps, const MemoryRoom& room)
 {
     return MemoryRefusal("the count of base primes " + std::to_string(count) + " is too large: its gap cycle has " +
-                         gaps + " gaps, which need more memory than " + detail::room_words(room));
+                         gaps + " gaps, which need more memory than " + detail::limit_words(room));
 }
 
 Error beyond_machine_integers(int count)

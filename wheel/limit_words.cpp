@@ -1,8 +1,8 @@
-#include "wheel/detail/room_words.hpp"
+#include "wheel/detail/limit_words.hpp"
 
 namespace wheel::detail {
 
-std::string room_words(const MemoryRoom& room)
+std::string limit_words(const MemoryRoom& room)
 {
     switch (room.binding) {
     case MemoryRoom::Limit::given:
