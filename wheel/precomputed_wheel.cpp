@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "wheel/detail/not_positive_gap.hpp"
 #include "wheel/detail/limit_words.hpp"
+#include "wheel/detail/not_positive_gap.hpp"
 #include "wheel/error.hpp"
 #include "wheel/prime_wheel.hpp"
 
