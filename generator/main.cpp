@@ -8,10 +8,12 @@
 #include "generator/gmp_memory.hpp"
 #include "generator/memory_reserve.hpp"
 #include "generator/run.hpp"
+#include "generator/start_marker.hpp"
 #include "generator/system.hpp"
 
 int main(int argc, char** argv)
 {
+    wheelgen::mark_start();
     const std::string_view start_name = argc > 0 && argv[0] != nullptr ? argv[0] : "wheelgen";
     // Without memory even for the failure path, the one line is all that can be done.
     if (!wheelgen::reserve_memory_for_failures()) {

@@ -181,6 +181,9 @@ TEST(MemoryRoom, ASoftLimitBindsIt)
                    (room.bytes < 1536 * mib ? " below" : " not below") +
                    (room.bytes > 1024 * mib ? " the limit, far from 0" : " the limit, near 0");
         });
+        if (status == limit_refused_status) {
+            GTEST_SKIP() << text;
+        }
         EXPECT_EQ(text, std::to_string(static_cast<int>(c.limit)) + " below the limit, far from 0") << c.resource;
         EXPECT_EQ(status, 0);
     }
