@@ -286,13 +286,29 @@ struct Cursor {
     bool stopped = false; // sieved up to `stop`, which was a candidate
 };
 
-// One of the turns that repeat the first, sieved beside the others into a chunk room of its own:
-// the held chunks that match its chunks, in order, while the turns before it are unfinished.
+// Held chunks numbered first, first + 1, ...: a turn that repeats the first one waits as a
+// single run of them, so that waiting takes no memory that grows with the turn.
+struct HeldRun {
+    std::size_t first;
+    std::size_t count;
+};
+
+// One of the turns that repeat the first, sieved beside the others into a chunk room of its own,
+// and the held chunks that match its chunks, in order, while the turns before it are unfinished.
 struct RepeatTurn {
     Cursor cursor;
     std::vector<std::uint8_t> room = std::vector<std::uint8_t>(GapStore::chunk_size + GapStore::spill);
     GapStore::ChunkHint hint;
-    std::vector<std::uint32_t> waiting;
+    std::vector<HeldRun> waiting;
+
+    void wait(std::size_t held)
+    {
+        if (!waiting.empty() && waiting.back().first + waiting.back().count == held) {
+            ++waiting.back().count;
+        } else {
+            waiting.push_back({held, 1});
+        }
+    }
 };
 
 class GapSieve {
@@ -381,10 +397,7 @@ class GapSieve {
                       if (direct) {
                           out.adopt(store_->held(held));
                       } else {
-                          if (held > UINT32_MAX) {
-                              throw wheel::Error("the gap store holds more chunks than the sieve can name");
-                          }
-                          repeat.waiting.push_back(static_cast<std::uint32_t>(held));
+                          repeat.wait(held);
                       }
                       std::memmove(room, room + GapStore::chunk_size, spilled);
                       return room;
@@ -407,8 +420,10 @@ class GapSieve {
                 lead_ = Cursor{next_start / layout_.span, next_start, UINT64_MAX, 0, past_the_turns};
                 return;
             }
-            for (const std::uint32_t held : repeats_.front().waiting) {
-                out.adopt(store_->held(held));
+            for (const HeldRun& run : repeats_.front().waiting) {
+                for (std::size_t k = 0; k < run.count; ++k) {
+                    out.adopt(store_->held(run.first + k));
+                }
             }
             repeats_.front().waiting = {};
         }

@@ -41,6 +41,17 @@ std::uint64_t GapStore::block_bytes_to_hold(std::uint64_t distinct_bytes, std::s
     return mapped;
 }
 
+std::size_t GapStore::index_bytes(std::size_t expected_bytes)
+{
+    const std::size_t chunks = expected_bytes / chunk_size;
+    return chunks * sizeof(std::shared_ptr<std::uint8_t[]>) + TwinTable::bytes_for(chunks);
+}
+
+std::size_t GapStore::taken_once_made(std::size_t expected_bytes)
+{
+    return block_mapping_bytes(first_block_bytes(expected_bytes)) + index_bytes(expected_bytes);
+}
+
 std::size_t GapStore::resident_step(std::size_t block_bytes)
 {
     // At most 32 steps, each check reading the control groups' files (about 0.13 ms here): 1.3 ms
@@ -54,21 +65,28 @@ GapStore::GapStore(Hash hash, std::size_t expected_bytes, const StepCheck& befor
     : hash_(std::move(hash)), block_bytes_(first_block_bytes(expected_bytes)),
       next_block_bytes_(expected_bytes == 0 ? 2 * first_block : first_block)
 {
-    // The expected chunks' places in the vector and the index are taken with their block.
-    const std::size_t expected_chunks = expected_bytes / chunk_size;
-    held_.resize(expected_chunks);
-    by_hash_.reserve(expected_chunks);
     // An expected block is filled to its end: its pages are taken before the search, so that a
     // process beside this one in the same control group sees what the store will hold when it
-    // looks; in steps where a check would refuse them before the group runs out.
+    // looks; in steps where a check would refuse them before the group runs out. The expected
+    // chunks' places in the vector and the index are taken with the first step, so that
+    // holding them takes nothing more.
+    const std::size_t expected_chunks = expected_bytes / chunk_size;
+    const auto take_index = [this, expected_chunks] {
+        held_.resize(expected_chunks);
+        by_hash_.reserve(expected_chunks);
+    };
     if (expected_bytes == 0 || !before_step) {
+        take_index();
         block_ = allocate_block(block_bytes_, expected_bytes == 0 ? Residence::on_first_write : Residence::at_once);
     } else {
         block_ = allocate_block(block_bytes_);
         const std::size_t length = block_mapping_bytes(block_bytes_);
         const std::size_t step = resident_step(block_bytes_);
         for (std::size_t at = 0; at < length; at += step) {
-            before_step(at);
+            before_step(at == 0 ? 0 : index_bytes(expected_bytes) + at);
+            if (at == 0) {
+                take_index();
+            }
             make_resident({block_.get() + at, std::min(step, length - at)});
         }
     }

@@ -38,8 +38,9 @@ class GapStore {
 
     using Hash = std::function<std::uint64_t(std::span<const std::uint8_t>)>;
 
-    /// Hears, before each step of the expected block's pages is made resident, how many of its
-    /// bytes already are; it throws to refuse the rest, and the block is given back.
+    /// Hears, before each step of the expected block's pages is made resident, how many bytes
+    /// the store has taken so far: the block's resident ones and, from the second step on,
+    /// index_bytes(); it throws to refuse the rest, and the block is given back.
     using StepCheck = std::function<void(std::size_t resident)>;
 
     /// A store that finds twins by content_hash, or by `hash` where a test needs collisions.
@@ -51,6 +52,14 @@ class GapStore {
     /// The bytes of each step in which a store expecting a first block of `block_bytes` makes
     /// it resident (whole huge pages).
     static std::size_t resident_step(std::size_t block_bytes);
+
+    /// The bytes of the vector and index that a store expecting `expected_bytes` takes with
+    /// the first step of its block, for the chunks it expects.
+    static std::size_t index_bytes(std::size_t expected_bytes);
+
+    /// The bytes a store that expects `expected_bytes` has taken once it is made: its first
+    /// block's mapping and index_bytes().
+    static std::size_t taken_once_made(std::size_t expected_bytes);
 
     /// The bytes of the first block of a store that expects `expected_bytes`.
     static std::size_t first_block_bytes(std::size_t expected_bytes);

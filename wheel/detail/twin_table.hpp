@@ -19,10 +19,13 @@ class TwinTable {
     /// Makes room for `chunks` chunks at once, so that holding up to them takes no more memory.
     void reserve(std::size_t chunks)
     {
-        if (2 * chunks > slots_.size()) {
-            rehash(std::bit_ceil(std::max<std::size_t>(16, 2 * chunks)));
+        if (chunks > 0 && 2 * chunks > slots_.size()) {
+            rehash(slots_for(chunks));
         }
     }
+
+    /// The bytes of the slots that reserve(chunks) takes.
+    static std::size_t bytes_for(std::size_t chunks) { return chunks == 0 ? 0 : slots_for(chunks) * sizeof(Slot); }
 
     /// The first chunk held with `hash` for which `same(chunk)` holds, or none.
     template <class Same> [[nodiscard]] std::size_t find(std::uint64_t hash, Same&& same) const
@@ -58,6 +61,8 @@ class TwinTable {
     };
 
     [[nodiscard]] std::size_t mask() const { return slots_.size() - 1; }
+
+    static std::size_t slots_for(std::size_t chunks) { return std::bit_ceil(std::max<std::size_t>(16, 2 * chunks)); }
 
     void place(const Slot& slot)
     {
