@@ -25,6 +25,7 @@
 #include "wheel/detail/block_memory.hpp"
 #include "wheel/detail/gap_sieve.hpp"
 #include "wheel/detail/gap_store.hpp"
+#include "wheel/detail/page_hints.hpp"
 #include "wheel/detail/shared_prime_wheel.hpp"
 #include "wheel/detail/shared_room.hpp"
 #include "wheel/wheel.hpp"
@@ -404,6 +405,12 @@ TEST(SharedRoomCheck, RoomForTheRestAndForWhatTheOthersTake)
          3},
         {"the others gave memory back", 40, {{0, 30}, {4, 60}, {8, 56}}, {false, true, true}, 3},
         {"no shared limit: read once", 40, {{0, -1}, {4, 1}, {8, 1}}, {true, true, true}, 1},
+        // The others' take is what the room fell since the last reading less what this run
+        // took since then, not since its start: 36 fell, 10 of them its own, so 26 the others'.
+        {"its own take counted since the last reading", 40, {{0, 100}, {10, 80}, {20, 44}}, {true, true, false}, 3},
+        // From the last reading, not the first: the others took 20, then 15 (not 35 since the
+        // start, which would leave 45 short of 20 and 35).
+        {"the others' take counted from the last reading", 40, {{0, 100}, {10, 70}, {20, 45}}, {true, true, true}, 3},
     };
     for (const auto& c : cases) {
         std::size_t reads = 0;
@@ -493,5 +500,43 @@ TEST(BlockMemory, MapsWholeHugePagesFromHalfAHugePageOn)
         const std::shared_ptr<std::uint8_t[]> block = wheel::detail::allocate_block(bytes);
         const auto at = reinterpret_cast<std::uintptr_t>(block.get());
         EXPECT_EQ(at % (bytes >= h / 2 ? h : p), 0U) << bytes << " bytes at " << at;
+    }
+}
+
+// Without huge pages (the portable POSIX files, as macOS builds them), a block of any size is
+// whole small pages from a small-page boundary, and the system is told of no huge page.
+TEST(BlockMemory, WithoutHugePagesMapsWholeSmallPages)
+{
+    if (has_huge_pages) {
+        GTEST_SKIP() << "Linux's page hints offer huge pages here; the portable POSIX files "
+                        "(WHEEL_PORTABLE_POSIX, the posix preset) offer none";
+    }
+    EXPECT_EQ(wheel::detail::huge_page_bytes(), 0U);
+    const std::size_t p = small_page();
+    constexpr std::size_t h = std::size_t{2} << 20; // Linux's huge page, not one here
+    constexpr std::size_t most = SIZE_MAX;
+    const struct {
+        std::size_t bytes;
+        std::size_t mapped;
+    } cases[] = {
+        {0, p},
+        {1, p},
+        {p, p},
+        {p + 1, 2 * p},
+        {h / 2 - 1, h / 2},
+        {h / 2, h / 2},
+        {h / 2 + 1, h / 2 + p},
+        {h + 1, h + p},
+        {3 * h, 3 * h},
+        {most - p, most - p + 1},
+        {most - p + 1, most},
+        {most, most},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(wheel::detail::block_mapping_bytes(c.bytes), c.mapped) << c.bytes << " bytes";
+    }
+    for (const std::size_t bytes : {p, h / 2, 3 * h}) {
+        const std::shared_ptr<std::uint8_t[]> block = wheel::detail::allocate_block(bytes);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.get()) % p, 0U) << bytes << " bytes";
     }
 }

@@ -15,6 +15,7 @@
 
 #include "wheel/detail/gap_sieve.hpp"
 #include "wheel/detail/gap_store.hpp"
+#include "wheel/detail/limit_words.hpp"
 #include "wheel/detail/shared_prime_wheel.hpp"
 #include "wheel/detail/shared_room.hpp"
 #include "wheel/detail/usable_memory.hpp"
@@ -69,30 +70,10 @@ std::size_t distinct_bytes(const Int& cycle_length)
                : 0;
 }
 
-// The words that end a refusal for the limit that binds.
-std::string limit_words(const MemoryRoom& room)
-{
-    switch (room.binding) {
-    case MemoryRoom::Limit::given:
-        return "the given room of " + std::to_string(room.bytes) + " bytes";
-    case MemoryRoom::Limit::address_space:
-        return "the address-space limit leaves";
-    case MemoryRoom::Limit::data:
-        return "the data limit leaves";
-    case MemoryRoom::Limit::control_group:
-        return "the memory limit of its control group leaves";
-    case MemoryRoom::Limit::job_object:
-        return "the memory limit of its job object leaves";
-    case MemoryRoom::Limit::machine:
-        break;
-    }
-    return "this machine has";
-}
-
 Error too_large(int count, const std::string& gaps, const MemoryRoom& room)
 {
     return Error("the count of base primes " + std::to_string(count) + " is too large: its gap cycle has " + gaps +
-                 " gaps, which need more memory than " + limit_words(room));
+                 " gaps, which need more memory than " + detail::limit_words(room));
 }
 
 Error beyond_machine_integers(int count)

@@ -81,13 +81,17 @@ std::string text_of(const std::filesystem::path& file);
 ProcessMemory process_memory_in_status(std::string_view status);
 
 /// Returns the least room that the memory limits of this process's control groups leave, from
-/// its cgroup up to the root: each limit less what its group uses, its clean file cache not
-/// counted, as the kernel reclaims that before it refuses memory. Nothing where no limit is set
-/// or none can be read. Reads proc/self/cgroup, proc/self/mountinfo and the mounted cgroup
+/// its cgroup up to the root: each limit less what its group uses, its file cache (dirty pages
+/// included) not counted, as the kernel reclaims that before it refuses memory. Nothing where no
+/// limit is set or none can be read. Reads proc/self/cgroup, proc/self/mountinfo and the mounted cgroup
 /// files below `root`, which is "/" on a running system.
 std::optional<std::uint64_t> cgroup_memory_room(const std::filesystem::path& root);
 
-/// Returns memory_room() with /proc/self/status and the control groups read below `root`.
-MemoryRoom memory_room(const std::filesystem::path& root);
+/// Returns memory_room() with /proc/self/status and the control groups read below `root`, once
+/// `file_bytes` more are written to a file whose pages stay in memory (tmpfs, ramfs): those
+/// count where resident pages do, against the machine's memory and the control group's limit,
+/// which charges them to the writer and cannot drop them; RLIMIT_AS and RLIMIT_DATA do not
+/// count them.
+MemoryRoom memory_room(const std::filesystem::path& root, std::uint64_t file_bytes = 0);
 
 } // namespace wheel::detail
