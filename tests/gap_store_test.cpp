@@ -468,8 +468,8 @@ TEST(SharedRoomCheck, TheWholeNeedIsTakenBeforeTheSearch)
 TEST(BlockMemory, MapsWholeHugePagesFromHalfAHugePageOn)
 {
     if (!has_huge_pages) {
-        GTEST_SKIP() << "no huge pages here (or in the portable POSIX files, WHEEL_PORTABLE_POSIX, as macOS "
-                        "builds them): blocks are whole small pages";
+        GTEST_SKIP() << "no huge pages here (or in the portable POSIX files, WHEEL_PORTABLE_POSIX, as on "
+                        "macOS): blocks are whole small pages";
     }
     const std::size_t p = small_page();
     constexpr std::size_t h = std::size_t{2} << 20;
