@@ -15,7 +15,8 @@ namespace system_calls {
 /// Writes up to size bytes of data to fd; returns the bytes written.
 std::ptrdiff_t write(int fd, const void* data, std::size_t size);
 
-/// Waits once until fd, which reported EAGAIN, takes more bytes; returns 0.
+/// Waits once until fd, which reported EAGAIN, takes more bytes (on POSIX by wait_for_room, in
+/// generator/wait_for_room.hpp); returns 0.
 int wait_writable(int fd);
 
 /// Closes fd; returns 0.
