@@ -11,7 +11,6 @@ require_inputs(FRAMEWORK_PACKAGES)
 if(NOT EXISTS "${FEED}/Wheelgen.Wheel.${VERSION}.nupkg")
   message(FATAL_ERROR "${FEED}/Wheelgen.Wheel.${VERSION}.nupkg is missing: build the target nuget first")
 endif()
-file(REMOVE_RECURSE "${WORK_DIR}/nuget-packages/wheelgen.wheel")
 
 # The package versions this build packed, and the half's file beside the table.
 set(tools_reference "<PackageReference Include=\"Wheelgen.Tools\" Version=\"${VERSION}\" PrivateAssets=\"all\" />")
