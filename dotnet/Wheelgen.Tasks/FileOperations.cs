@@ -87,16 +87,14 @@ namespace Wheelgen.Tasks
 
         // Writes text to path only when path does not already hold it, so that the file's time
         // stays as it was for an unchanged text (the stamp is an input of the incremental build).
-        // Returns the text path held before, or null where there was none.
-        public static string? WriteWhenDifferent(string path, string text)
+        // Returns whether it wrote.
+        public static bool WriteWhenDifferent(string path, string text)
         {
-            string? before = ReadShared(path);
-            if (before != text)
-            {
-                SweepStale(path);
-                WriteAtomically(path, text);
-            }
-            return before;
+            if (ReadShared(path) == text)
+                return false;
+            SweepStale(path);
+            WriteAtomically(path, text);
+            return true;
         }
 
         // The file's text, or null when there is no such file. The file stays open to deletion
