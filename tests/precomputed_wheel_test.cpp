@@ -2,7 +2,9 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "failure_text.hpp"
@@ -229,6 +231,37 @@ TEST(PrecomputedWheel, AWheelBeyondTheLimitIsRefusedBeforeItsCycleIsRead)
     // Within the limit it builds as from the cycle itself.
     EXPECT_EQ(PrecomputedWheel(w, 52069800).table_bytes(), 52069800U);
     EXPECT_NE(failure_text<wheel::Error>([&] { PrecomputedWheel(w, 52069799); }), "no failure");
+}
+
+// A table's entries hold the indices 0 .. length - 1, so at the lengths 256, 65536 and 2^32 the
+// narrower width still serves, and the limit counts that width: period sum × width + length × 8
+// bytes (the prefix sums), a table at exactly its bytes built, one byte less refused.
+TEST(PrecomputedWheel, TheLimitCountsTheWidthOfTheLargestIndex)
+{
+    for (const auto& [gaps, width] : {std::pair<std::size_t, std::size_t>{256, 1}, {65536, 2}}) {
+        const std::vector<Int> ones(gaps, Int(1)); // the period sum is the length
+        const std::size_t bytes = gaps * width + gaps * 8;
+        EXPECT_EQ(PrecomputedWheel(ones, Int(0), bytes).table_bytes(), bytes) << gaps << " gaps";
+        EXPECT_EQ(failure_text<wheel::Error>([&] { PrecomputedWheel(ones, Int(0), bytes - 1); }),
+                  "a precomputed wheel of period sum " + std::to_string(gaps) + " needs " + std::to_string(bytes) +
+                      " bytes, more than the limit of " + std::to_string(bytes - 1) + " bytes")
+            << gaps << " gaps";
+    }
+    // 2^32 gaps of 1, one shared chunk held throughout (the sequence's tables take about 40 MB),
+    // as a wheel whose sum and length are known: its refusal names 4-byte entries.
+    constexpr std::size_t chunk = wheel::detail::SeqStore<std::uint8_t>::chunk_size;
+    const std::shared_ptr<std::uint8_t[]> ones = std::make_shared<std::uint8_t[]>(chunk, std::uint8_t{1});
+    const wheel::Seq<std::uint8_t> gaps([ones](wheel::Sink<std::uint8_t>& out, std::size_t want) {
+        while (out.size() < want) {
+            out.adopt(ones);
+        }
+    });
+    const std::uint64_t length = std::uint64_t{1} << 32;
+    ASSERT_EQ(gaps.extent(length), length);
+    const wheel::PrimeWheel w{{}, Int(0), wheel::Slice<std::uint8_t>(gaps, 0, length), wheel::int_from(length)};
+    EXPECT_EQ(failure_text<wheel::Error>([&] { PrecomputedWheel(w, 1000); }),
+              "a precomputed wheel of period sum 4294967296 needs " + std::to_string(length * 4 + length * 8) +
+                  " bytes, more than the limit of 1000 bytes");
 }
 
 TEST(PrecomputedWheel, TablesTheAllocatorRefusesAreAnError)

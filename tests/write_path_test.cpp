@@ -102,7 +102,7 @@ TEST(WritePath, GoesOnAfterInterruptedShortAndBlockedWrites)
 {
     const std::string text = "namespace Velmora\n{\n\tpartial class VelmoraTable\n";
     FakeSystem system;
-    system.writes = {{EINTR}, {0, 5}, {EAGAIN}, {EINTR}, {0, 1}, {EWOULDBLOCK}, {0, 0}};
+    system.writes = {{EINTR}, {0, 5}, {EAGAIN}, {EINTR}, {0, 1}, {EWOULDBLOCK}};
     system.polls = {EINTR, 0}; // an interrupted wait is waited again
     EXPECT_EQ(write_through(system, text), "no failure");
     EXPECT_EQ(system.written(), text);
@@ -121,6 +121,9 @@ TEST(WritePath, AFailedWriteOrWaitEndsWithItsReason)
         {{{0, 3}, {EFBIG}}, {}, "cannot write the output: File too large"},
         {{{EIO}}, {}, "cannot write the output: Input/output error"},
         {{{EAGAIN}}, {ENOMEM}, "cannot write the output: Cannot allocate memory"},
+        // A write that takes nothing and names no error is asked no more: again would spin.
+        {{{0, 0}}, {}, "cannot write the output: the system took no bytes"},
+        {{{0, 3}, {EINTR}, {0, 0}}, {}, "cannot write the output: the system took no bytes"},
     };
     for (const auto& c : cases) {
         FakeSystem system;
@@ -188,6 +191,24 @@ TEST(FailureReport, ALongLineGoesOutWholeInPipeSizedPieces)
     for (const std::string& call : system.calls) {
         EXPECT_LE(call.size(), 4096U);
     }
+}
+
+// A system that takes no byte of any write, standard error's included: the run ends after one
+// write to each, with the one line it could not deliver and status 1.
+TEST(Run, AWriteThatTakesNothingEndsTheRunAtOnce)
+{
+    const std::vector<std::string_view> args = {"3"};
+    FakeSystem system;
+    constexpr std::size_t offered = 1000;
+    system.writes.assign(offered, Step{0, 0});
+    EXPECT_EQ(wheelgen::run("/usr/bin/wheelgen", args, system.fakes()), 1);
+    EXPECT_EQ(offered - system.writes.size(), 2U) << "the write calls made";
+    EXPECT_EQ(system.events, std::vector<std::string>({"write 1: ", "write 2: "}));
+
+    FakeSystem report_only;
+    report_only.writes.assign(offered, Step{0, 0});
+    EXPECT_EQ(wheelgen::report_failure("wheelgen", "the text", fake_fd, report_only.fakes()), 1);
+    EXPECT_EQ(offered - report_only.writes.size(), 1U) << "the write calls made";
 }
 
 // The whole run through fake system calls: the table, then the close of standard output; or,

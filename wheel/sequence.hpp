@@ -18,6 +18,7 @@
 #include <ranges>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -299,11 +300,14 @@ template <std::semiregular T> std::shared_ptr<SeqStore<T>> empty_store() noexcep
 // reading costs some microseconds: so small a request cannot be the one that cannot fit.
 inline constexpr std::size_t bytes_always_tried = std::size_t{1} << 20;
 
-// Refuses at once a slice whose elements up to position `end` cannot all fit the memory this
-// process may use, counting only the bytes of the elements themselves (a lower bound: an
-// element may own more). Elements already produced, and a sequence that has ended, need no
-// more memory; a sequence not known to end could only be produced until memory ran out.
-template <std::semiregular T> void refuse_beyond_memory(const SeqStore<T>& store, std::size_t end, std::size_t length)
+// Refuses at once a read that produces the elements up to position `end` (not included) when
+// they cannot all fit the memory this process may use, counting only the bytes of the elements
+// themselves (a lower bound: an element may own more). Elements already produced, and a
+// sequence that has ended, need no more memory; a sequence not known to end could only be
+// produced until memory ran out. The refusal reads "`reading` P needs N more elements ...",
+// P the last position read.
+template <std::semiregular T>
+void refuse_beyond_memory(const SeqStore<T>& store, std::size_t end, std::string_view reading)
 {
     const std::size_t produced = store.produced();
     if (end <= produced || store.has_ended()) {
@@ -313,7 +317,9 @@ template <std::semiregular T> void refuse_beyond_memory(const SeqStore<T>& store
     if (wanted <= bytes_always_tried / sizeof(T) || wanted <= wheel::usable_memory() / sizeof(T)) {
         return;
     }
-    throw Error("a slice of " + std::to_string(length) + " elements needs more memory than this process may use");
+    throw Error(std::string(reading) + " " + std::to_string(end - 1) + " needs " + std::to_string(wanted) +
+                " more elements produced, of " + std::to_string(sizeof(T)) +
+                " bytes each: more memory than this process may use");
 }
 
 } // namespace detail
@@ -484,15 +490,22 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
     /// Returns whether element i exists, producing up to it. No sequence has an element at the
     /// largest position: asking for it gives false once the sequence has ended and throws Error
     /// before then, where the answer would take producing without end.
+    /// Throws Error at once, producing nothing, where the elements up to i cannot fit the memory
+    /// this process may use, by slice()'s rule; so do operator[], run() and equal().
     [[nodiscard]] bool has(std::size_t i) const
     {
         if (i == SIZE_MAX && store_->has_ended()) {
             return false;
         }
-        return extent(detail::one_past(i)) > i;
+        const std::size_t end = detail::one_past(i);
+        if (end > store_->produced()) {
+            detail::refuse_beyond_memory(*store_, end, "reading a sequence at position");
+        }
+        return extent(end) > i;
     }
 
-    /// Returns element i, producing up to it; throws Error past the end of a finite sequence.
+    /// Returns element i, producing up to it; throws Error past the end of a finite sequence, and
+    /// at once where the elements up to i cannot fit the memory this process may use (has()).
     /// The reference stays valid as long as the sequence lives.
     const T& operator[](std::size_t i) const
     {
@@ -534,7 +547,8 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
     }
 
     /// Returns whether the n elements from position a equal the n from b, in order, producing
-    /// them; true for n of 0. Throws Error where the sequence ends before a + n or b + n.
+    /// them; true for n of 0. Throws Error where the sequence ends before a + n or b + n, and at
+    /// once where the elements up to there cannot fit the memory this process may use (has()).
     [[nodiscard]] bool equal(std::size_t a, std::size_t b, std::size_t n) const
     {
         if (n == 0) {
@@ -544,8 +558,11 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
         if (last > SIZE_MAX - n) {
             throw Error("a sequence cannot hold an element at the largest position");
         }
-        if (store_->produced() < last + n && store_->fill(last + n) < last + n) {
-            throw Error("a sequence was read beyond its end");
+        if (store_->produced() < last + n) {
+            detail::refuse_beyond_memory(*store_, last + n, "comparing a sequence up to position");
+            if (store_->fill(last + n) < last + n) {
+                throw Error("a sequence was read beyond its end");
+            }
         }
         // Most mismatches show within the first few pairs: test those one by one before the
         // run-by-run walk, whose calls cost more than the pairs themselves.
@@ -588,7 +605,7 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
     [[nodiscard]] Slice<T> slice(std::size_t begin, std::size_t length) const
     {
         const std::size_t clamped = std::min(length, SIZE_MAX - begin);
-        detail::refuse_beyond_memory(*store_, begin + clamped, clamped);
+        detail::refuse_beyond_memory(*store_, begin + clamped, "a slice up to position");
         const std::size_t end = extent(begin + clamped);
         return Slice<T>(*this, begin, end > begin ? end - begin : 0);
     }
@@ -637,7 +654,7 @@ template <std::semiregular T> class Slice : public std::ranges::view_base {
     Slice(Seq<T> seq, std::size_t offset, std::size_t length) : seq_(std::move(seq)), offset_(offset), length_(length)
     {
         if (length_ > 0 && length_ <= SIZE_MAX - offset_) {
-            detail::refuse_beyond_memory(*seq_.store_, offset_ + length_, length_);
+            detail::refuse_beyond_memory(*seq_.store_, offset_ + length_, "a slice up to position");
         }
         if (length_ > 0 && (length_ > SIZE_MAX - offset_ || seq_.extent(offset_ + length_) < offset_ + length_)) {
             throw Error("a slice reaches past the end of its sequence");
