@@ -382,6 +382,54 @@ TEST(MemoryRoom, ACgroupLimitBindsIt)
     EXPECT_EQ(room.binding, wheel::MemoryRoom::Limit::control_group);
 }
 
+// The pages of a file on tmpfs or ramfs are charged to its writer's control group and stay in
+// memory: they count against the group's limit and the machine's memory, as resident pages do,
+// and not against RLIMIT_AS, which counts the address space alone.
+TEST(MemoryRoom, AFileInMemoryCountsWhereResidentPagesDo)
+{
+    using Limit = wheel::MemoryRoom::Limit;
+    constexpr std::uint64_t gib = std::uint64_t{1} << 30;
+    const std::string status = "VmSize:\t 1048576 kB\nVmRSS:\t 1048576 kB\nVmData:\t 1024 kB\n";
+    const Tree group({{"proc/self/cgroup", "0::/job\n"},
+                      {"proc/self/mountinfo", v2_mount},
+                      {"proc/self/status", status},
+                      {"sys/fs/cgroup/job/memory.max", "300000000\n"},
+                      {"sys/fs/cgroup/job/memory.current", "100000000\n"}});
+    const std::uint64_t machine = wheel::detail::posix_limits().machine;
+    if (machine < 4 * gib || wheel::memory_room().bytes <= 200000000) {
+        GTEST_SKIP() << "this machine bounds memory below the limits tried";
+    }
+    const struct {
+        std::uint64_t file_bytes;
+        std::uint64_t room;
+        Limit binding;
+    } in_group[] = {{0, 200000000, Limit::control_group},
+                    {50000000, 150000000, Limit::control_group},
+                    {200000000, 0, Limit::control_group},
+                    {UINT64_MAX, 0, Limit::machine}}; // no room anywhere: the first limit binds
+    for (const auto& c : in_group) {
+        const wheel::MemoryRoom room = wheel::detail::memory_room(group.root(), c.file_bytes);
+        EXPECT_EQ(room.bytes, c.room) << c.file_bytes << " bytes in memory";
+        EXPECT_EQ(room.binding, c.binding) << c.file_bytes << " bytes in memory";
+    }
+    const Tree alone({{"proc/self/status", status}});
+    if (wheel::detail::posix_limits().address_space == UINT64_MAX && wheel::detail::posix_limits().data == UINT64_MAX) {
+        const wheel::MemoryRoom room = wheel::detail::memory_room(alone.root(), gib);
+        EXPECT_EQ(room.bytes, machine - 2 * gib) << "the machine's memory less 1 GiB resident and 1 GiB of file";
+        EXPECT_EQ(room.binding, Limit::machine);
+    }
+    if (under_emulator()) {
+        GTEST_SKIP() << limits_ignored_by_emulator;
+    }
+    // RLIMIT_AS of 1.5 GiB with 1 GiB mapped leaves 512 MiB, 1 GiB of file or not.
+    const auto [text, status_code] = with_soft_limit(RLIMIT_AS, 3 * gib / 2, [&alone] {
+        const wheel::MemoryRoom room = wheel::detail::memory_room(alone.root(), gib);
+        return std::to_string(room.bytes) + " bound by " + std::to_string(static_cast<int>(room.binding));
+    });
+    EXPECT_EQ(text, std::to_string(gib / 2) + " bound by " + std::to_string(static_cast<int>(Limit::address_space)));
+    EXPECT_EQ(status_code, 0);
+}
+
 // In a child whose soft limit is set below everything else, the room is what the kernel lets
 // it map: a mapping 256 KiB smaller succeeds, one 256 KiB larger fails. It is the precomputed
 // wheel's default limit too.

@@ -69,6 +69,56 @@ TEST(RoomWithin, TheLeastOfTheLimitsLessWhatEachCounts)
     }
 }
 
+// macOS counts both RLIMIT_AS and RLIMIT_DATA against the whole map, which for a small arm64
+// process is hundreds of GB of reserved address space, and refuses a limit below the map's size
+// now: `ulimit -v` or `ulimit -d` leaves only what lies between. The figures are those a Mac's
+// task_info gives a small process (374 GiB mapped, 1.8 MiB resident, a 1.1 MiB footprint) on a
+// 16 GiB machine.
+TEST(TaskMemory, TheWholeMapCountsAgainstBothLimits)
+{
+    using Limit = wheel::MemoryRoom::Limit;
+    constexpr std::uint64_t map = 401'508'302'848;
+    constexpr std::uint64_t resident = 1'933'312;
+    constexpr std::uint64_t footprint = 1'163'264;
+    const wheel::detail::TaskVmInfo task{map, resident, footprint};
+    const struct {
+        const char* what;
+        wheel::detail::MemoryLimits limits;
+        wheel::detail::TaskVmInfo task;
+        std::uint64_t bytes;
+        Limit binding;
+    } cases[] = {
+        {"no limit: the machine less the footprint",
+         {16 * gib, none, none, none},
+         task,
+         16 * gib - footprint,
+         Limit::machine},
+        {"ulimit -v 40 MiB above the map",
+         {16 * gib, map + 40 * mib, none, none},
+         task,
+         40 * mib,
+         Limit::address_space},
+        {"ulimit -d 36 MiB above the map", {16 * gib, none, map + 36 * mib, none}, task, 36 * mib, Limit::data},
+        {"both, the data limit the lower", {16 * gib, map + gib, map + 2 * mib, none}, task, 2 * mib, Limit::data},
+        {"the map grown past the limit since it was set",
+         {16 * gib, map - mib, none, none},
+         task,
+         0,
+         Limit::address_space},
+        {"an answer without the footprint: the resident size",
+         {16 * gib, none, none, none},
+         {map, resident, {}},
+         16 * gib - resident,
+         Limit::machine},
+    };
+    for (const auto& c : cases) {
+        const wheel::MemoryRoom room =
+            wheel::detail::room_within(c.limits, wheel::detail::process_memory_of_task(c.task));
+        EXPECT_EQ(room.bytes, c.bytes) << c.what;
+        EXPECT_EQ(room.binding, c.binding) << c.what;
+    }
+}
+
 // /proc hands over whole lines: a read comes back short whenever the next line does not fit the
 // buffer, long before the end of the file (5265 bytes of mountinfo come in reads of 4072 and
 // 1193). Reads of every length from one line to several buffers all give the whole text.
@@ -131,6 +181,9 @@ TEST(MemoryRoom, ASoftLimitBindsIt)
                    (room.bytes < 1536 * mib ? " below" : " not below") +
                    (room.bytes > 1024 * mib ? " the limit, far from 0" : " the limit, near 0");
         });
+        if (status == limit_refused_status) {
+            GTEST_SKIP() << text;
+        }
         EXPECT_EQ(text, std::to_string(static_cast<int>(c.limit)) + " below the limit, far from 0") << c.resource;
         EXPECT_EQ(status, 0);
     }

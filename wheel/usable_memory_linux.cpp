@@ -245,11 +245,14 @@ ProcessMemory process_memory_in_status(std::string_view status)
     return {bytes_of("VmRSS"), bytes_of("VmSize"), bytes_of("VmData")};
 }
 
-MemoryRoom memory_room(const std::filesystem::path& root)
+MemoryRoom memory_room(const std::filesystem::path& root, std::uint64_t file_bytes)
 {
     MemoryLimits limits = posix_limits();
-    limits.control_group = cgroup_memory_room(root).value_or(unbounded);
-    return room_within(limits, process_memory_in_status(text_of(root / "proc/self/status")));
+    const std::optional<std::uint64_t> group = cgroup_memory_room(root);
+    limits.control_group = group ? *group - std::min(*group, file_bytes) : unbounded;
+    ProcessMemory taken = process_memory_in_status(text_of(root / "proc/self/status"));
+    taken.resident += std::min(file_bytes, unbounded - taken.resident);
+    return room_within(limits, taken);
 }
 
 std::function<std::optional<std::uint64_t>()> shared_memory_reader()

@@ -7,7 +7,7 @@
 
 // The gap store's blocks, taken from the system directly. block_memory_posix.cpp on every POSIX
 // system (mmap alone; Linux's huge pages and residence come from page_hints_linux.cpp, the other
-// systems and WHEEL_PORTABLE_POSIX take page_hints_posix.cpp), block_memory_windows.cpp on Windows.
+// systems and WHEEL_PORTABLE_POSIX take page_hints_none.cpp), block_memory_windows.cpp on Windows.
 
 namespace wheel::detail {
 

@@ -53,6 +53,13 @@ namespace WheelLibraryTests
             return FirstNumber + q * PeriodSum + Offsets[(int)r];
         }
 
+        /// <summary>The distance from the candidate of index i to the next one, from the listing.</summary>
+        public long GapAfter(long i)
+        {
+            int r = (int)(((i % CycleLength) + CycleLength) % CycleLength);
+            return r + 1 < CycleLength ? Offsets[r + 1] - Offsets[r] : PeriodSum - Offsets[r];
+        }
+
         /// <summary>The index of the greatest candidate not above x, exactly.</summary>
         public BigInteger IndexOf(BigInteger x)
         {

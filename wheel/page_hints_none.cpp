@@ -2,8 +2,9 @@
 
 namespace wheel::detail {
 
-// POSIX has neither huge pages nor a way to make a mapping resident without writing it: the
-// blocks are mapped in the system's pages, which come as they are first written.
+// Where the system offers an ordinary mapping neither huge pages nor a way to be made resident
+// without writing it (POSIX itself, macOS, the BSDs; the portable file set): the blocks are
+// mapped in the system's pages, which come as they are first written.
 
 std::size_t huge_page_bytes()
 {
