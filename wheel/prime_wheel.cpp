@@ -69,10 +69,10 @@ std::size_t distinct_bytes(const Int& cycle_length)
                : 0;
 }
 
-Error too_large(int count, const std::string& gaps, const MemoryRoom& room)
+MemoryRefusal too_large(int count, const std::string& gaps, const MemoryRoom& room)
 {
-    return Error("the count of base primes " + std::to_string(count) + " is too large: its gap cycle has " + gaps +
-                 " gaps, which need more memory than " + detail::limit_words(room));
+    return MemoryRefusal("the count of base primes " + std::to_string(count) + " is too large: its gap cycle has " +
+                         gaps + " gaps, which need more memory than " + detail::limit_words(room));
 }
 
 Error beyond_machine_integers(int count)

@@ -43,8 +43,9 @@ Int table_capacity(const Int& slots)
 
 } // namespace
 
-Int prime_wheel_memory(const Int& cycle_length)
+Int prime_wheel_memory(const IntArg& cycle_length_argument)
 {
+    const Int& cycle_length = cycle_length_argument.value();
     const Int chunk = int_from(detail::GapStore::chunk_size);
     // The bytes of distinct chunks among the gaps, at most: when a turn is whole chunks each
     // later turn repeats the first chunk for chunk; otherwise the chunks repeat once the turns

@@ -317,9 +317,9 @@ void refuse_beyond_memory(const SeqStore<T>& store, std::size_t end, std::string
     if (wanted <= bytes_always_tried / sizeof(T) || wanted <= wheel::usable_memory() / sizeof(T)) {
         return;
     }
-    throw Error(std::string(reading) + " " + std::to_string(end - 1) + " needs " + std::to_string(wanted) +
-                " more elements produced, of " + std::to_string(sizeof(T)) +
-                " bytes each: more memory than this process may use");
+    throw MemoryRefusal(std::string(reading) + " " + std::to_string(end - 1) + " needs " + std::to_string(wanted) +
+                        " more elements produced, of " + std::to_string(sizeof(T)) +
+                        " bytes each: more memory than this process may use");
 }
 
 } // namespace detail
@@ -490,7 +490,7 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
     /// Returns whether element i exists, producing up to it. No sequence has an element at the
     /// largest position: asking for it gives false once the sequence has ended and throws Error
     /// before then, where the answer would take producing without end.
-    /// Throws Error at once, producing nothing, where the elements up to i cannot fit the memory
+    /// Throws MemoryRefusal at once, producing nothing, where the elements up to i cannot fit the memory
     /// this process may use, by slice()'s rule; so do operator[], run() and equal().
     [[nodiscard]] bool has(std::size_t i) const
     {
@@ -598,7 +598,7 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
 
     /// Returns the elements from position `begin`, `length` of them or fewer where the
     /// sequence ends first, producing them.
-    /// Throws Error at once, producing nothing, where the elements still to produce for it
+    /// Throws MemoryRefusal at once, producing nothing, where the elements still to produce for it
     /// cannot fit the memory this process may use (usable_memory(), counting sizeof(T) bytes
     /// an element) and the sequence is not known to end before them: a length that large is
     /// taken only from a sequence that has ended, as the rest of it.
