@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "wheel/detail/gap_sieve.hpp"
 #include "wheel/detail/gap_store.hpp"
 #include "wheel/detail/page_hints.hpp"
+#include "wheel/detail/shared_prime_wheel.hpp"
 #include "wheel/detail/shared_room.hpp"
 #include "wheel/wheel.hpp"
 
@@ -323,8 +325,10 @@ std::uint64_t resident_bytes()
 } // namespace
 
 // With a check, an expected block is made resident in steps of whole huge pages, at least 4 MiB
-// and at most 32 of them, the check heard before each with what is resident so far; a check that
-// throws ends the store's making, and the block is given back.
+// and at most 32 of them, the check heard before each with what is taken so far: the block's
+// resident bytes and, from the second step on, the vector of the expected chunks' 16-byte
+// pointers and their index of 16-byte slots (a power of two, at least twice the chunks), taken
+// with the first step. A check that throws ends the store's making, and the block is given back.
 TEST(GapStore, TakesAnExpectedBlockInCheckedSteps)
 {
     constexpr std::size_t mib = std::size_t{1} << 20;
@@ -343,11 +347,13 @@ TEST(GapStore, TakesAnExpectedBlockInCheckedSteps)
                 resident.push_back(resident_bytes());
             });
         }
-        // 0, step, 2 step, ... up to the block's whole mapping.
+        // 0, then index + step, index + 2 step, ... up to the block's whole mapping.
+        const std::size_t chunks = expected / chunk;
+        const std::size_t index = 16 * chunks + 16 * std::bit_ceil(2 * chunks);
         const std::size_t mapped = wheel::detail::block_mapping_bytes(block);
         ASSERT_EQ(heard.size(), (mapped + step - 1) / step);
         for (std::size_t k = 0; k < heard.size(); ++k) {
-            EXPECT_EQ(heard[k], k * step);
+            EXPECT_EQ(heard[k], k == 0 ? 0 : index + k * step);
             // Each step is resident before the next check: others sharing the memory see it
             // (where Linux's hints make it so; the portable files leave pages to their first write).
             if (has_proc_maps && linux_page_hints && !under_emulator() && k > 0) {
@@ -419,6 +425,42 @@ TEST(SharedRoomCheck, RoomForTheRestAndForWhatTheOthersTake)
         EXPECT_EQ(go_on, c.go_on) << c.what;
         EXPECT_EQ(reads, c.reads) << c.what;
     }
+}
+
+// A run that arrives in the group while this one searches must find this one's memory taken
+// already, so that it is the one refused: the store, its index and the sequence's chunk
+// references are all resident before the search's first window, every reading of the shared
+// room comes before that window, and the search takes nothing more (count 9: some 2.5 MB of
+// tables and index would otherwise grow in it, unchecked; 64 MB at count 10).
+TEST(SharedRoomCheck, TheWholeNeedIsTakenBeforeTheSearch)
+{
+    if (under_sanitizer || !has_proc_maps || !linux_page_hints || under_emulator()) {
+        GTEST_SKIP() << "reads the resident size from /proc/self/status, with the pages Linux's hints make resident "
+                        "ahead of their first write";
+    }
+    std::string events; // 'r' for a reading of the room, 'w' for a window of the search
+    std::uint64_t at_first_window = 0;
+    {
+        const wheel::PrimeWheel wheel9 = wheel::detail::prime_wheel_sharing(
+            9, wheel::MemoryRoom(std::uint64_t{1} << 40, wheel::MemoryRoom::Limit::machine),
+            [&](double, double) {
+                if (events.find('w') == std::string::npos) {
+                    at_first_window = resident_bytes();
+                }
+                events += 'w';
+            },
+            [&events]() -> std::optional<std::uint64_t> {
+                events += 'r';
+                return std::uint64_t{1} << 40; // a group with room for all of it
+            });
+        const std::uint64_t at_the_end = resident_bytes();
+        ASSERT_EQ(wheel9.period.size(), 36495360U);
+        EXPECT_LE(at_the_end, at_first_window + (std::uint64_t{1} << 20));
+    }
+    const std::size_t first_window = events.find('w');
+    ASSERT_NE(first_window, std::string::npos);
+    EXPECT_GE(first_window, 2U) << events.substr(0, 40);
+    EXPECT_EQ(events.find('r', first_window), std::string::npos) << "a reading after the search began";
 }
 
 // From half a huge page on, whole huge pages on a huge-page boundary; below, whole small pages;

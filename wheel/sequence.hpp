@@ -33,6 +33,19 @@ template <std::semiregular T> class Sink;
 
 namespace detail {
 
+// With _GLIBCXX_DEBUG the standard containers and mutexes in these classes have another layout,
+// so a program and a library built one with it and one without disagree on them, and hang or
+// worse. Each program refers to a symbol of its own kind, which only a library built the same
+// way defines: a mix fails to link, and the undefined symbol's name says why.
+#if defined(_GLIBCXX_DEBUG)
+extern const int program_built_with_GLIBCXX_DEBUG_needs_libwheel_built_with_it_too;
+[[gnu::used]] static const int* const build_kind = &program_built_with_GLIBCXX_DEBUG_needs_libwheel_built_with_it_too;
+#else
+extern const int program_built_without_GLIBCXX_DEBUG_needs_libwheel_built_without_it_too;
+[[gnu::used]] static const int* const build_kind =
+    &program_built_without_GLIBCXX_DEBUG_needs_libwheel_built_without_it_too;
+#endif
+
 // The position after i, refused where it would wrap: a sequence counts its elements in a
 // size_t, so no sequence has an element at the largest position.
 inline std::size_t one_past(std::size_t i)
@@ -152,6 +165,23 @@ template <std::semiregular T> class SeqStore {
         }
     }
 
+    // Takes now, its pages written, the room of the references to the first `chunks` chunks,
+    // so that growing up to them takes no more memory (for a run whose memory is checked
+    // before it starts rather than as it grows).
+    void reserve_chunks(std::size_t chunks)
+    {
+        const std::lock_guard lock(mutex_);
+        if (chunks <= table_capacity_) {
+            return;
+        }
+        const std::size_t held = chunks_.size();
+        chunks_.reserve(chunks);
+        chunks_.resize(chunks); // written once; the capacity stays when it shrinks back
+        chunks_.resize(held);
+        grow_table(chunks);
+        table_.store(tables_.back().get(), std::memory_order_release);
+    }
+
   private:
     // Every step that can fail comes before the first change, so a failed allocation leaves
     // the store as it was.
@@ -163,17 +193,22 @@ template <std::semiregular T> class SeqStore {
             chunks_.reserve(std::max<std::size_t>(16, 2 * chunks_.size()));
         }
         if (chunks_.size() == table_capacity_) {
-            const std::size_t capacity = std::max<std::size_t>(16, 2 * table_capacity_);
-            auto table = std::make_unique<T*[]>(capacity);
-            for (std::size_t c = 0; c < chunks_.size(); ++c) {
-                table[c] = chunks_[c].get();
-            }
-            tables_.push_back(std::move(table));
-            table_capacity_ = capacity;
+            grow_table(std::max<std::size_t>(16, 2 * table_capacity_));
         }
         tables_.back()[chunks_.size()] = chunk.get();
         chunks_.push_back(std::move(chunk));
         table_.store(tables_.back().get(), std::memory_order_release);
+    }
+
+    // A new current table of `capacity` pointers, the chunks so far in it.
+    void grow_table(std::size_t capacity)
+    {
+        auto table = std::make_unique<T*[]>(capacity);
+        for (std::size_t c = 0; c < chunks_.size(); ++c) {
+            table[c] = chunks_[c].get();
+        }
+        tables_.push_back(std::move(table));
+        table_capacity_ = capacity;
     }
 
     std::vector<std::shared_ptr<T[]>> chunks_;
@@ -278,6 +313,7 @@ template <std::semiregular T> std::size_t SeqStore<T>::fill(std::size_t want)
 // Unconstrained: Seq<T> admits a semiregular T alone already, and clang 16 (zig 0.11's, which
 // builds the macOS binaries) matches no constrained friend declaration to its definition.
 template <typename T> void let_go_before(Seq<T>& seq, std::size_t i);
+template <typename T> void reserve_chunks(Seq<T>& seq, std::size_t elements);
 
 // The store of every sequence that is empty by construction: made by default or moved from.
 // It has ended before any reader sees it and is never written, so any number of handles and
@@ -619,6 +655,7 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
     using Store = detail::SeqStore<T>;
     friend class Slice<T>;
     template <typename U> friend void detail::let_go_before(Seq<U>& seq, std::size_t i);
+    template <typename U> friend void detail::reserve_chunks(Seq<U>& seq, std::size_t elements);
 
     std::shared_ptr<detail::SeqStore<T>> store_;
 };
@@ -633,6 +670,13 @@ template <typename T> void let_go_before(Seq<T>& seq, std::size_t i)
     if (seq.store_.use_count() == 1) {
         seq.store_->let_go_before(i);
     }
+}
+
+// For the owner of a sequence that knows how far it will be read: takes now the memory of the
+// chunk references of its first `elements` elements, which reading them then adds nothing to.
+template <typename T> void reserve_chunks(Seq<T>& seq, std::size_t elements)
+{
+    seq.store_->reserve_chunks(elements / SeqStore<T>::chunk_size + (elements % SeqStore<T>::chunk_size != 0 ? 1 : 0));
 }
 
 } // namespace detail

@@ -16,6 +16,10 @@ namespace wheel::detail {
 /// the memory bound counts them.
 inline constexpr unsigned long turns_read = 5;
 
+/// The chunks past those turns that the search's sequence may hold: the sieve runs up to a
+/// window (32 KiB of 8 bits, 64 chunks) past what is read, and the screen reads a little ahead.
+inline constexpr unsigned long chunks_past_the_turns = 128;
+
 /// How the sieve turns its bytes into gaps: with the vector instructions where this CPU has
 /// them (`fastest`), or with table lookups on every CPU (`tables`). Both give the same gaps;
 /// the choice is for the tests that hold each to them.
