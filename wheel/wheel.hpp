@@ -13,7 +13,7 @@
 /// long, std::uint64_t, ...; machine_integer in gmp_int64.hpp), whose type the result keeps;
 /// int_from and to_integer (gmp_int64.hpp, to_integer.hpp) convert between Int and machine
 /// integers exactly, failing rather than wrapping. Every Int parameter is an IntArg (int_arg.hpp),
-/// which takes any machine integer as exactly, long long and std::int64_t on every platform
+/// which takes any machine integer exactly, long long and std::int64_t on every platform
 /// included; Int itself (mpz_class) takes neither, so convert with int_from to build or compare
 /// one.
 ///
