@@ -76,6 +76,8 @@ build_rows=""
 for count in 7 8; do
   build_rows+="| $count | $(first "$scratch/build$count" constructor) ms | $(first "$scratch/build$count" NumberAt) ms | $(first "$scratch/build$count" IndexOf) ms |"$'\n'
 done
+candidate=$(median "$scratch/mapping" IsCandidate)
+rows+="| \`IsCandidate\` (no C++ counterpart) | $(millions "$candidate") M/s ($(ns "$candidate") ns) | | |"$'\n'
 walk=$(median "$scratch/candidates" Candidates)
 hand=$(median "$scratch/candidates" hand_loop)
 

@@ -123,7 +123,8 @@ TEST(CodeGen, FirstCountsAgreeWithTheirTables)
 // writes; and before the search, from the primes alone, a bound that holds it.
 TEST(TextBytes, TheExactSizeAndTheBoundBeforeTheSearch)
 {
-    const std::int64_t primes[] = {2, 3, 5, 7, 11, 13, 17, 19, 23};
+    // int, not std::int64_t: where that is long long (Windows, macOS), Int has no operators for it.
+    const int primes[] = {2, 3, 5, 7, 11, 13, 17, 19, 23};
     wheel::Int cycle_length = 1;
     for (std::int32_t count = 1; count <= 9; ++count) {
         cycle_length *= primes[count - 1] - 1;

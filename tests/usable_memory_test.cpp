@@ -24,20 +24,33 @@ constexpr std::uint64_t mib = std::uint64_t{1} << 20;
 constexpr std::uint64_t gib = std::uint64_t{1} << 30;
 constexpr std::uint64_t none = std::numeric_limits<std::uint64_t>::max();
 
+using Limit = wheel::MemoryRoom::Limit;
+
+// The room that limits leave a process that takes so much, and the limit that binds it.
+struct RoomCase {
+    const char* what;
+    wheel::detail::MemoryLimits limits;
+    wheel::detail::ProcessMemory taken;
+    std::uint64_t bytes;
+    Limit binding;
+};
+
+void expect_rooms(std::span<const RoomCase> cases)
+{
+    for (const RoomCase& c : cases) {
+        const wheel::MemoryRoom room = wheel::detail::room_within(c.limits, c.taken);
+        EXPECT_EQ(room.bytes, c.bytes) << c.what;
+        EXPECT_EQ(room.binding, c.binding) << c.what;
+    }
+}
+
 } // namespace
 
 // Each limit less what it counts, the least binding; ties go to the first of machine, address
 // space, data and control group.
 TEST(RoomWithin, TheLeastOfTheLimitsLessWhatEachCounts)
 {
-    using Limit = wheel::MemoryRoom::Limit;
-    const struct {
-        const char* what;
-        wheel::detail::MemoryLimits limits;
-        wheel::detail::ProcessMemory taken;
-        std::uint64_t bytes;
-        Limit binding;
-    } cases[] = {
+    const RoomCase cases[] = {
         {"no limit at all", {none, none, none, none}, {gib, gib, gib}, none, Limit::machine},
         {"the machine less the resident size",
          {4 * gib, none, none, none},
@@ -62,11 +75,7 @@ TEST(RoomWithin, TheLeastOfTheLimitsLessWhatEachCounts)
         {"more taken than a limit allows", {4 * gib, gib, none, none}, {gib, 2 * gib, 0}, 0, Limit::address_space},
         {"a tie goes to the machine", {3 * gib, 2 * gib, none, none}, {gib, 0, 0}, 2 * gib, Limit::machine},
     };
-    for (const auto& c : cases) {
-        const wheel::MemoryRoom room = wheel::detail::room_within(c.limits, c.taken);
-        EXPECT_EQ(room.bytes, c.bytes) << c.what;
-        EXPECT_EQ(room.binding, c.binding) << c.what;
-    }
+    expect_rooms(cases);
 }
 
 // macOS counts both RLIMIT_AS and RLIMIT_DATA against the whole map, which for a small arm64
@@ -76,18 +85,11 @@ TEST(RoomWithin, TheLeastOfTheLimitsLessWhatEachCounts)
 // 16 GiB machine.
 TEST(TaskMemory, TheWholeMapCountsAgainstBothLimits)
 {
-    using Limit = wheel::MemoryRoom::Limit;
     constexpr std::uint64_t map = 401'508'302'848;
     constexpr std::uint64_t resident = 1'933'312;
     constexpr std::uint64_t footprint = 1'163'264;
-    const wheel::detail::TaskVmInfo task{map, resident, footprint};
-    const struct {
-        const char* what;
-        wheel::detail::MemoryLimits limits;
-        wheel::detail::TaskVmInfo task;
-        std::uint64_t bytes;
-        Limit binding;
-    } cases[] = {
+    const wheel::detail::ProcessMemory task = wheel::detail::process_memory_of_task({map, resident, footprint});
+    const RoomCase cases[] = {
         {"no limit: the machine less the footprint",
          {16 * gib, none, none, none},
          task,
@@ -107,16 +109,11 @@ TEST(TaskMemory, TheWholeMapCountsAgainstBothLimits)
          Limit::address_space},
         {"an answer without the footprint: the resident size",
          {16 * gib, none, none, none},
-         {map, resident, {}},
+         wheel::detail::process_memory_of_task({map, resident, {}}),
          16 * gib - resident,
          Limit::machine},
     };
-    for (const auto& c : cases) {
-        const wheel::MemoryRoom room =
-            wheel::detail::room_within(c.limits, wheel::detail::process_memory_of_task(c.task));
-        EXPECT_EQ(room.bytes, c.bytes) << c.what;
-        EXPECT_EQ(room.binding, c.binding) << c.what;
-    }
+    expect_rooms(cases);
 }
 
 // /proc hands over whole lines: a read comes back short whenever the next line does not fit the

@@ -3,8 +3,9 @@
 namespace wheel::detail {
 
 // Where the system offers an ordinary mapping neither huge pages nor a way to be made resident
-// without writing it (POSIX itself, macOS, the BSDs; the portable file set): the blocks are
-// mapped in the system's pages, which come as they are first written.
+// without writing it (POSIX itself, macOS, the BSDs; the portable file set; Windows, where large
+// pages need a privilege): the blocks are mapped in the system's pages, which come as they are
+// first written.
 
 std::size_t huge_page_bytes()
 {

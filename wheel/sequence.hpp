@@ -33,6 +33,19 @@ template <std::semiregular T> class Sink;
 
 namespace detail {
 
+// With _GLIBCXX_DEBUG the standard containers and mutexes in these classes have another layout,
+// so a program and a library built one with it and one without disagree on them, and hang or
+// worse. Each program refers to a symbol of its own kind, which only a library built the same
+// way defines: a mix fails to link, and the undefined symbol's name says why.
+#if defined(_GLIBCXX_DEBUG)
+extern const int program_built_with_GLIBCXX_DEBUG_needs_libwheel_built_with_it_too;
+[[gnu::used]] static const int* const build_kind = &program_built_with_GLIBCXX_DEBUG_needs_libwheel_built_with_it_too;
+#else
+extern const int program_built_without_GLIBCXX_DEBUG_needs_libwheel_built_without_it_too;
+[[gnu::used]] static const int* const build_kind =
+    &program_built_without_GLIBCXX_DEBUG_needs_libwheel_built_without_it_too;
+#endif
+
 // The position after i, refused where it would wrap: a sequence counts its elements in a
 // size_t, so no sequence has an element at the largest position.
 inline std::size_t one_past(std::size_t i)

@@ -1,4 +1,4 @@
-// wheel-bench mapping TABLE: the calls per second of Wheel.NumberAt and Wheel.IndexOf on 65,536
+// wheel-bench mapping TABLE: the calls per second of Wheel.NumberAt, IndexOf and IsCandidate on 65,536
 // arguments uniformly random in [-10^12, 10^12] (splitmix64 from seed 7, as
 // bench/precomputed_calls.cpp draws them), the best of 15 timed passes of 64 sweeps each after
 // the warm-up; one line a member: its name, the calls per second and the sum of one sweep.
@@ -44,6 +44,7 @@ else if (args[0] == "mapping")
     long[] values = Arguments();
     Report("NumberAt", values, Mapping.NumberAt, wheel);
     Report("IndexOf", values, Mapping.IndexOf, wheel);
+    Report("IsCandidate", values, Mapping.IsCandidate, wheel);
 }
 else
 {
@@ -139,6 +140,16 @@ internal static class Mapping
         foreach (long value in values)
         {
             sum += wheel.IndexOf(value);
+        }
+        return sum;
+    }
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    public static long IsCandidate(Wheel wheel, long[] values)
+    {
+        long sum = 0;
+        foreach (long value in values)
+        {
+            sum += wheel.IsCandidate(value) ? 1 : 0;
         }
         return sum;
     }

@@ -22,6 +22,7 @@ namespace Wheelgen
         private readonly long _periodSum;
         private readonly long _firstNumber;
         private readonly long _safeIndex;
+        private readonly Divisibility _divisibility;
 
         // Built on first use and published with one compare-exchange: two threads that race may
         // both build a table, and all of them then use the one that was published first.
@@ -51,6 +52,7 @@ namespace Wheelgen
             _period = period.ToArray();
             _firstNumber = firstNumber;
             _safeIndex = SafeIndexFor(firstNumber, _periodSum, _period.Length);
+            _divisibility = new Divisibility(_basePrimes);
         }
 
         /// <summary>Gets the gaps between consecutive candidates over one turn, from the first number on.</summary>

@@ -20,7 +20,10 @@ foreach(path IN ITEMS Wheelgen.Wheel.nuspec README.md LICENSE
   endif()
 endforeach()
 
-file(READ "${WORK_DIR}/Wheelgen.Wheel.nuspec" nuspec)
+set(nuspec "")
+if(EXISTS "${WORK_DIR}/Wheelgen.Wheel.nuspec")
+  file(READ "${WORK_DIR}/Wheelgen.Wheel.nuspec" nuspec)
+endif()
 foreach(element IN ITEMS "<id>Wheelgen.Wheel</id>" "<version>${VERSION}</version>"
     "<license type=\"expression\">MIT</license>" "<readme>README.md</readme>")
   string(FIND "${nuspec}" "${element}" at)
