@@ -31,6 +31,8 @@ read_bench_options() {
   fi
   previous_commit=$(git rev-parse --short --verify "$previous^{commit}")
   previous_name=$previous
+  # A commit given by hand may be a release's all the same.
+  [ -n "$release" ] || release=$(release_of "$(git rev-parse --verify "$previous^{commit}")")
   if [ -n "$release" ]; then
     previous_name="release ${release%% *} (commit $previous_commit)"
   elif [ "$previous" != "$previous_commit" ]; then
@@ -53,6 +55,20 @@ previous_release() {
         echo "$version $commit"
         return
       fi
+    fi
+  done <CHANGELOG.md
+}
+
+# release_of COMMIT prints "VERSION COMMIT" of the release in CHANGELOG.md cut from COMMIT (the
+# full hash), or nothing.
+release_of() {
+  local line version=""
+  while IFS= read -r line; do
+    if [[ $line =~ ^##\ ([0-9][^ ]*) ]]; then
+      version=${BASH_REMATCH[1]}
+    elif [[ $line =~ ^Cut\ from:.*$1 ]]; then
+      echo "$version $1"
+      return
     fi
   done <CHANGELOG.md
 }
