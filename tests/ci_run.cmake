@@ -1,7 +1,7 @@
 # CI's runner and its closing count (.ci/run, .ci/count-tests): the count adds up ctest's
 # summaries, a log without one fails unless --if-any is given, and then prints nothing; the
 # runner names its stages, refuses one it has not, and runs a stage alone, the figures check,
-# without the count line. Run as cmake -P with -D SOURCE_DIR= -D WORK_DIR= -D BASH=.
+# without the count line and with the check's own status. Run as cmake -P with -D SOURCE_DIR= -D WORK_DIR= -D BASH=.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/require_inputs.cmake)
 require_inputs(SOURCE_DIR WORK_DIR BASH)
@@ -48,8 +48,14 @@ if(output MATCHES "CI stage")
   set(failures "${failures}\n  an unknown stage ran the stages before it:\n${output}")
 endif()
 if(EXISTS ${SOURCE_DIR}/.git)
+  # The stage alone ends as the check itself ends, whether the tree's figures agree or not.
+  run(${SOURCE_DIR}/.ci/figures-agree)
+  set(check_status ${status})
+  set(check_output "${output}")
   run(${SOURCE_DIR}/.ci/run figures)
-  expect("the figures stage alone" 0 "^\n==== CI stage: figures written in two places agree\nfigures-agree: the figures agree\n$")
+  string(REGEX REPLACE "([][.*+?^$()|\\])" "\\\\\\1" check_pattern "${check_output}")
+  expect("the figures stage alone" ${check_status}
+         "^\n==== CI stage: figures written in two places agree\n${check_pattern}$")
 else()
   message(STATUS "not a git checkout: the figures stage itself is left out")
 endif()
