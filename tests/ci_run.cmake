@@ -47,18 +47,19 @@ expect("an unknown stage" 2 "no stage \"no-such-stage\"")
 if(output MATCHES "CI stage")
   set(failures "${failures}\n  an unknown stage ran the stages before it:\n${output}")
 endif()
-if(EXISTS ${SOURCE_DIR}/.git)
-  # The stage alone ends as the check itself ends, whether the tree's figures agree or not.
-  run(${SOURCE_DIR}/.ci/figures-agree)
-  set(check_status ${status})
-  set(check_output "${output}")
-  run(${SOURCE_DIR}/.ci/run figures)
-  string(REGEX REPLACE "([][.*+?^$()|\\])" "\\\\\\1" check_pattern "${check_output}")
-  expect("the figures stage alone" ${check_status}
-         "^\n==== CI stage: figures written in two places agree\n${check_pattern}$")
-else()
-  message(STATUS "not a git checkout: the figures stage itself is left out")
-endif()
+# The runner in a folder of its own, whose figures check is a stand-in that prints one line and
+# ends with the status it is given: the stage alone prints its heading and the check's line, ends
+# with the check's status, and prints no count line.
+file(COPY ${SOURCE_DIR}/.ci/run ${SOURCE_DIR}/.ci/count-tests DESTINATION ${WORK_DIR}/tree/.ci)
+foreach(check_status 0 3)
+  file(WRITE ${WORK_DIR}/tree/.ci/figures-agree "echo 'the stand-in check'\nexit ${check_status}\n")
+  run(${WORK_DIR}/tree/.ci/run figures)
+  if(check_status EQUAL 0)
+    expect("the figures stage alone" 0 "^\n==== CI stage: figures written in two places agree\nthe stand-in check\n$")
+  elseif(status EQUAL 0 OR NOT output MATCHES "^\n==== CI stage: figures written in two places agree\nthe stand-in check\n$")
+    set(failures "${failures}\n  a failing figures stage alone: status ${status}, output:\n${output}")
+  endif()
+endforeach()
 
 if(failures)
   message(FATAL_ERROR "${failures}")
