@@ -463,6 +463,19 @@ TEST(SharedRoomCheck, TheWholeNeedIsTakenBeforeTheSearch)
     EXPECT_EQ(events.find('r', first_window), std::string::npos) << "a reading after the search began";
 }
 
+// A request of `bytes` for a block, and the bytes that block_mapping_bytes says it maps.
+struct BlockMapping {
+    std::size_t bytes;
+    std::size_t mapped;
+};
+
+void expect_block_mappings(std::span<const BlockMapping> cases)
+{
+    for (const BlockMapping& c : cases) {
+        EXPECT_EQ(wheel::detail::block_mapping_bytes(c.bytes), c.mapped) << c.bytes << " bytes";
+    }
+}
+
 // From half a huge page on, whole huge pages on a huge-page boundary; below, whole small pages;
 // SIZE_MAX for what does not fit.
 TEST(BlockMemory, MapsWholeHugePagesFromHalfAHugePageOn)
@@ -474,10 +487,7 @@ TEST(BlockMemory, MapsWholeHugePagesFromHalfAHugePageOn)
     const std::size_t p = small_page();
     constexpr std::size_t h = std::size_t{2} << 20;
     constexpr std::size_t most = SIZE_MAX;
-    const struct {
-        std::size_t bytes;
-        std::size_t mapped;
-    } cases[] = {
+    const BlockMapping cases[] = {
         {0, p},
         {1, p},
         {p, p},
@@ -493,9 +503,7 @@ TEST(BlockMemory, MapsWholeHugePagesFromHalfAHugePageOn)
         {most - h + 1, most},
         {most, most},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(wheel::detail::block_mapping_bytes(c.bytes), c.mapped) << c.bytes << " bytes";
-    }
+    expect_block_mappings(cases);
     for (const std::size_t bytes : {p, h / 2 - 1, h / 2, 3 * h}) {
         const std::shared_ptr<std::uint8_t[]> block = wheel::detail::allocate_block(bytes);
         const auto at = reinterpret_cast<std::uintptr_t>(block.get());
@@ -515,10 +523,7 @@ TEST(BlockMemory, WithoutHugePagesMapsWholeSmallPages)
     const std::size_t p = small_page();
     constexpr std::size_t h = std::size_t{2} << 20; // Linux's huge page, not one here
     constexpr std::size_t most = SIZE_MAX;
-    const struct {
-        std::size_t bytes;
-        std::size_t mapped;
-    } cases[] = {
+    const BlockMapping cases[] = {
         {0, p},
         {1, p},
         {p, p},
@@ -532,9 +537,7 @@ TEST(BlockMemory, WithoutHugePagesMapsWholeSmallPages)
         {most - p + 1, most},
         {most, most},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(wheel::detail::block_mapping_bytes(c.bytes), c.mapped) << c.bytes << " bytes";
-    }
+    expect_block_mappings(cases);
     for (const std::size_t bytes : {p, h / 2, 3 * h}) {
         const std::shared_ptr<std::uint8_t[]> block = wheel::detail::allocate_block(bytes);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.get()) % p, 0U) << bytes << " bytes";

@@ -426,7 +426,7 @@ TEST(Sequence, ReadsFarBeyondMemoryAreRefusedAtOnce)
         {"equal, the far one first", [&] { (void)naturals.equal(far, 3, 2); }, up_to + reading(far + 1, far + 2, 4)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(failure_text<wheel::Error>(c.read), c.text) << c.what;
+        EXPECT_EQ(failure_text<wheel::MemoryRefusal>(c.read), c.text) << c.what;
     }
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(naturals[100000], 100000) << "a read that fits is made";
@@ -434,7 +434,8 @@ TEST(Sequence, ReadsFarBeyondMemoryAreRefusedAtOnce)
 
     // The candidates of 1 with the divisor 2: every odd number, exact integers of 32 bytes.
     const Seq<wheel::Int> odd = wheel::nums(wheel::Int(1), {wheel::Int(2)});
-    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)odd[far]; }), at + reading(far, far + 1, sizeof(wheel::Int)));
+    EXPECT_EQ(failure_text<wheel::MemoryRefusal>([&] { (void)odd[far]; }),
+              at + reading(far, far + 1, sizeof(wheel::Int)));
     EXPECT_EQ(odd.produced(), 0U);
     // A sequence that has ended takes a read past its end as always.
     const Seq<int> ended{1, 2, 3};

@@ -29,8 +29,9 @@
 /// Memory: the library's own storage fails as std::bad_alloc. GMP ends the program when an
 /// allocation of its own fails, and its allocation functions may neither return nor throw;
 /// only a program may replace them (mp_set_memory_functions, as wheelgen does), so the library
-/// refuses up front, as MemoryRefusal (an Error), what it can size before allocating: a slice
-/// whose elements cannot fit usable_memory(), a wheel or tables beyond their memory room.
+/// refuses up front, as MemoryRefusal (an Error), what it can size before allocating: a slice,
+/// or a read by operator[], run or equal, whose elements up to its position cannot fit
+/// usable_memory(), a wheel or tables beyond their memory room.
 ///
 /// Safe use: iterators hold their sequence's elements as a handle does, so an iterator of a
 /// temporary stays valid; Slice indexing is checked against the slice; every read of a Seq

@@ -1,24 +1,19 @@
 using System;
-using System.ComponentModel;
-using System.Diagnostics;
 using System.Globalization;
 using System.IO;
-using System.Linq;
-using System.Reflection;
 using System.Text;
-using System.Text.RegularExpressions;
-using System.Threading.Tasks;
 using Microsoft.Build.Framework;
-using Microsoft.Build.Utilities;
 using Task = Microsoft.Build.Utilities.Task;
+using Concurrent = System.Threading.Tasks.Task;
 
 namespace Wheelgen.Tasks
 {
     // Runs `wheelgen COUNT` and writes its table, behind a header of our own, to TableFile. The
-    // executable is started directly, the count its one argument; its output goes to a temporary
-    // file unique to this run and replaces TableFile only when wheelgen succeeded and printed a
-    // whole table small enough to compile. Every failure is a coded error against the user's
-    // project file; a cancel ends wheelgen and what it started, and reports nothing.
+    // executable is started directly, the count its one argument (ToolStart); its output goes to a
+    // temporary file unique to this run and replaces TableFile only when wheelgen succeeded and
+    // printed a whole table small enough to compile (TableStream, FileOperations). Every failure
+    // is a coded error against the user's project file (FailureTexts, Reporting); a cancel ends
+    // wheelgen and what it started, and reports nothing (ProcessTree).
     public sealed class GenerateWheelTable : Task, ICancelableTask
     {
         // The C# compiler takes about 1 kB of memory per array element (BENCHMARKS.md, C# compile
@@ -35,18 +30,10 @@ namespace Wheelgen.Tasks
             + "// Written by Wheelgen.Tools from the output of wheelgen; it is generated again when the count changes.\n"
             + "#pragma warning disable 1591\n";
 
-        // The age from which a temporary file of this task counts as left by a killed build: a live
-        // run creates its temporary as it starts wheelgen and writes to it while wheelgen prints.
-        static readonly TimeSpan StaleAfter = TimeSpan.FromMinutes(10);
         // The most characters of wheelgen's standard error that go into the error.
         const int ErrorTextLimit = 2000;
 
-        // Cancel comes on another thread than Execute: the process and the flag are read and
-        // written under the lock, and the completion source wakes Execute however it waits.
-        readonly object gate = new object();
-        Process? running;
-        bool cancelled;
-        readonly TaskCompletionSource<bool> cancelSignal = new TaskCompletionSource<bool>();
+        readonly ProcessTree tree = new ProcessTree();
 
         [Required] public string Count { get; set; } = "";
         [Required] public string ToolPath { get; set; } = "";
@@ -63,74 +50,35 @@ namespace Wheelgen.Tasks
 
         [Output] public long Gaps { get; set; }
 
-        // Ends wheelgen and whatever it started (a wrapper script's own children hold the pipes
-        // too), and lets Execute return at once. MSBuild reports the cancel itself.
-        public void Cancel()
-        {
-            Process? process;
-            lock (gate)
-            {
-                cancelled = true;
-                process = running;
-            }
-            if (process != null)
-                KillTree(process);
-            cancelSignal.TrySetResult(true);
-        }
+        // Ends wheelgen and whatever it started, and lets Execute return at once. MSBuild reports
+        // the cancel itself.
+        public void Cancel() => tree.Cancel();
 
-        bool IsCancelled
+        public override bool Execute() => Reporting.Run(Log, ProjectFile, () => $"the table {TableFile} could not be generated", () =>
         {
-            get
-            {
-                lock (gate)
-                    return cancelled;
-            }
-        }
-
-        public override bool Execute()
-        {
-            try
-            {
-                if (IsCancelled)
-                    return false;
-                Guarded(TableFile, "remove the old table", () => DeleteIfPresent(TableFile));
-                Guarded(GapsFile, "remove the old table's size", () => DeleteIfPresent(GapsFile));
-                return Generate();
-            }
-            catch (ToolError e)
-            {
-                Error(e.Code, e.Message);
-                return false;
-            }
-            catch (CancelledError)
-            {
-                return false;
-            }
-            catch (Exception e) when (!(e is OutOfMemoryException))
-            {
-                // Whatever else goes wrong is still an error against the project, not a stack trace.
-                Error("WHEELGEN010", $"the table {TableFile} could not be generated: {e.GetType().Name}: {e.Message}");
-                return false;
-            }
-        }
+            tree.ThrowIfCancelled();
+            FileOperations.Guarded(TableFile, "remove the old table", () => FileOperations.DeleteIfPresent(TableFile));
+            FileOperations.Guarded(GapsFile, "remove the old table's size", () => FileOperations.DeleteIfPresent(GapsFile));
+            return Generate();
+        });
 
         bool Generate()
         {
-            string tool = CheckTool();
-            string folder = FolderOf(TableFile);
-            Guarded(TableFile, "create the table's folder", () => Directory.CreateDirectory(folder));
-            SweepStale(TableFile);
-            SweepStale(GapsFile);
-            string temporary = TableFile + "." + Guid.NewGuid().ToString("N") + ".tmp";
+            string tool = ToolStart.Check(ToolPath);
+            string folder = FileOperations.FolderOf(TableFile);
+            FileOperations.Guarded(TableFile, "create the table's folder", () => Directory.CreateDirectory(folder));
+            FileOperations.SweepStale(TableFile);
+            FileOperations.SweepStale(GapsFile);
+            string temporary = FileOperations.TemporaryFor(TableFile);
             try
             {
                 var table = new TableStream();
-                var file = Guarded(temporary, "write the table", () => new FileStream(temporary, FileMode.CreateNew, FileAccess.Write));
+                var file = FileOperations.Guarded(temporary, "write the table", () => new FileStream(temporary, FileMode.CreateNew, FileAccess.Write));
                 Run run;
                 try
                 {
                     byte[] header = Encoding.ASCII.GetBytes(Header);
-                    Guarded(temporary, "write the table", () => file.Write(header, 0, header.Length));
+                    FileOperations.Guarded(temporary, "write the table", () => file.Write(header, 0, header.Length));
                     run = RunTool(tool, table, file);
                 }
                 finally
@@ -139,22 +87,21 @@ namespace Wheelgen.Tasks
                 }
 
                 if (run.ExitCode != 0)
-                    throw Failure(tool, run.ExitCode, run.Errors, run.MoreErrors);
+                    throw FailureTexts.Failure(tool, Count, run.ExitCode, run.Errors, run.MoreErrors);
                 if (!table.IsTable)
-                    throw new ToolError("WHEELGEN005",
-                        $"{tool} printed no wheel table for the count {Count}: {table.Fault}. "
-                        + "WheelgenPath must name wheelgen itself.");
+                    throw FailureTexts.NotATable(tool, Count, table.Fault!);
                 if (!run.Complete)
-                    throw TooLarge(table.Gaps);
+                    throw FailureTexts.TooLarge(Count, table.Gaps, LargestCompilableTable, LargestArray, CompilerBytesPerGap);
 
-                Guarded(TableFile, "write the table", () => Replace(temporary, TableFile));
-                Guarded(GapsFile, "write the table's size", () => WriteAtomically(GapsFile, table.Gaps.ToString(CultureInfo.InvariantCulture)));
+                FileOperations.Guarded(TableFile, "write the table", () => FileOperations.Replace(temporary, TableFile));
+                FileOperations.Guarded(GapsFile, "write the table's size",
+                    () => FileOperations.WriteAtomically(GapsFile, table.Gaps.ToString(CultureInfo.InvariantCulture) + "\n"));
                 Gaps = table.Gaps;
                 return true;
             }
             finally
             {
-                TryDelete(temporary);
+                FileOperations.TryDelete(temporary);
             }
         }
 
@@ -171,19 +118,19 @@ namespace Wheelgen.Tasks
         // tree may still hold; such a thread ends when the pipe does.
         Run RunTool(string tool, TableStream table, FileStream file)
         {
-            using (var process = Start(tool))
+            using (var process = new ToolStart(Count, Packaged, PrivateToolDirectory, tree).Start(tool))
             {
                 process.StandardInput.Close();
                 long limit = AllowLargeTable ? LargestArray : LargestCompilableTable;
-                var errors = System.Threading.Tasks.Task.Run(() => ReadBounded(process.StandardError, ErrorTextLimit));
-                var output = System.Threading.Tasks.Task.Run(() =>
+                var errors = Concurrent.Run(() => ReadBounded(process.StandardError, ErrorTextLimit));
+                var output = Concurrent.Run(() =>
                 {
-                    bool complete = table.Copy(process.StandardOutput.BaseStream, file, limit, () => IsCancelled);
+                    bool complete = table.Copy(process.StandardOutput.BaseStream, file, limit, () => tree.IsCancelled);
                     process.WaitForExit();
                     return complete;
                 });
-                var both = System.Threading.Tasks.Task.WhenAll(output, errors);
-                if (System.Threading.Tasks.Task.WaitAny(both, cancelSignal.Task) != 0 || IsCancelled)
+                var both = Concurrent.WhenAll(output, errors);
+                if (Concurrent.WaitAny(both, tree.Cancelled) != 0 || tree.IsCancelled)
                 {
                     // The copy stops at its next buffer; a short wait lets it close the file first.
                     output.Wait(TimeSpan.FromSeconds(1));
@@ -195,10 +142,9 @@ namespace Wheelgen.Tasks
                 }
                 catch (AggregateException e) when (e.InnerException is IOException || e.InnerException is UnauthorizedAccessException)
                 {
-                    throw FileError(file.Name, "write the table", e.InnerException);
+                    throw FailureTexts.FileError(file.Name, "write the table", e.InnerException);
                 }
-                lock (gate)
-                    running = null;
+                tree.Release();
                 return new Run
                 {
                     Complete = output.Result,
@@ -223,379 +169,6 @@ namespace Wheelgen.Tasks
                 more += read - take;
             }
             return (kept.ToString(), more);
-        }
-
-        // Kills the process and its descendants where this .NET can (Process.Kill(bool), .NET Core 3
-        // on), else the process alone.
-        static readonly MethodInfo? KillEntireTree = typeof(Process).GetMethod("Kill", new[] { typeof(bool) });
-
-        static void KillTree(Process process)
-        {
-            try
-            {
-                if (KillEntireTree != null)
-                    KillEntireTree.Invoke(process, new object[] { true });
-                else
-                    process.Kill();
-            }
-            catch (Exception)
-            {
-                // Already ended, or a descendant out of reach: the cancel goes on regardless.
-            }
-        }
-
-        // The executable to start: the file named, checked, and for the package's own file made
-        // executable when it is not.
-        string CheckTool()
-        {
-            if (Directory.Exists(ToolPath))
-                throw new ToolError("WHEELGEN002", $"WheelgenPath names a directory, not a wheelgen executable: {ToolPath}");
-            if (!File.Exists(ToolPath))
-                throw new ToolError("WHEELGEN002", $"WheelgenPath names no file: {ToolPath}");
-            return ToolPath;
-        }
-
-        Process Start(string tool)
-        {
-            var process = TryStart(tool);
-            if (process != null)
-                return process;
-            string? noexec = NoexecMount(tool);
-            if (!Packaged)
-            {
-                throw new ToolError("WHEELGEN002", noexec != null
-                    ? $"WheelgenPath names a file on a file system mounted noexec ({noexec}), from which no program may be started: {tool}. Put wheelgen on another file system, or set WheelgenPath to one there."
-                    : $"WheelgenPath names a file that is not executable: {tool}. Make it executable (chmod +x) or name wheelgen itself.");
-            }
-            if (noexec != null)
-                throw NoexecCache(tool, noexec);
-            string runnable = MakeRunnable(tool);
-            process = TryStart(runnable);
-            if (process != null)
-                return process;
-            // The mode allowed it and the start was still refused: the file is another user's, with
-            // no permission for this one. A private copy needs it readable.
-            if (runnable == tool && PrivateToolDirectory.Length > 0)
-            {
-                runnable = PrivateCopy(tool);
-                process = TryStart(runnable);
-                if (process != null)
-                    return process;
-            }
-            noexec = NoexecMount(runnable);
-            if (noexec != null)
-                throw new ToolError("WHEELGEN009",
-                    $"the private copy of the package's wheelgen lies on a file system mounted noexec ({noexec}), from which no program may be started: {runnable}. "
-                    + "Build with the intermediate folder (BaseIntermediateOutputPath) on another file system, or set WheelgenPath to a wheelgen there.");
-            throw NotRunnable(tool, "permission denied");
-        }
-
-        static ToolError NoexecCache(string tool, string mount) => new ToolError("WHEELGEN009",
-            $"the package's wheelgen lies in a package cache on a file system mounted noexec ({mount}), from which no program may be started: {tool}. "
-            + "Restore into a package folder on another file system (the environment variable NUGET_PACKAGES), or set WheelgenPath to a wheelgen there.");
-
-        // The process started, or null when the start was refused for want of permission.
-        Process? TryStart(string tool)
-        {
-            var start = new ProcessStartInfo(tool, CommandLine.Quote(Count))
-            {
-                UseShellExecute = false,
-                RedirectStandardInput = true,
-                RedirectStandardOutput = true,
-                RedirectStandardError = true,
-                CreateNoWindow = true,
-                StandardErrorEncoding = Encoding.UTF8,
-            };
-            lock (gate)
-            {
-                if (cancelled)
-                    throw new CancelledError();
-            }
-            Process process;
-            try
-            {
-                process = Process.Start(start) ?? throw new ToolError("WHEELGEN002", $"{tool} could not be started");
-            }
-            catch (Win32Exception e) when (IsPermissionDenied(e))
-            {
-                return null;
-            }
-            catch (Win32Exception e) when (e.NativeErrorCode == 8 || e.NativeErrorCode == 193)
-            {
-                // ENOEXEC, ERROR_BAD_EXE_FORMAT: a program for another system or processor.
-                throw new ToolError("WHEELGEN002",
-                    $"{tool} is not a program this machine can run ({e.Message}). Set WheelgenToolsOs and WheelgenToolsCpu to this machine's, or WheelgenPath to a wheelgen built for it.");
-            }
-            catch (Win32Exception e)
-            {
-                throw new ToolError("WHEELGEN002", $"{tool} could not be started: {e.Message}");
-            }
-            bool cancelledMeanwhile;
-            lock (gate)
-            {
-                running = process;
-                cancelledMeanwhile = cancelled;
-            }
-            if (cancelledMeanwhile)
-            {
-                KillTree(process);
-                process.Dispose();
-                throw new CancelledError();
-            }
-            return process;
-        }
-
-        static bool IsPermissionDenied(Win32Exception e) => e.NativeErrorCode == 13 && Path.DirectorySeparatorChar == '/';
-
-        // The mount point of the file system mounted noexec that holds path, or null (also where the
-        // mount table cannot be read: Linux alone has /proc/self/mountinfo).
-        static string? NoexecMount(string path)
-        {
-            string full = Path.GetFullPath(path);
-            string? best = null;
-            bool noexec = false;
-            try
-            {
-                foreach (string line in File.ReadLines("/proc/self/mountinfo"))
-                {
-                    // ID PARENT MAJOR:MINOR ROOT MOUNT-POINT OPTIONS ...; blanks in the point as \040.
-                    string[] fields = line.Split(' ');
-                    if (fields.Length < 6)
-                        continue;
-                    string point = Regex.Replace(fields[4], @"\\([0-7]{3})", m => ((char)Convert.ToInt32(m.Groups[1].Value, 8)).ToString());
-                    bool inside = point == "/" || full == point || full.StartsWith(point + "/", StringComparison.Ordinal);
-                    // The later of two mounts on one point hides the earlier.
-                    if (inside && (best == null || point.Length >= best.Length))
-                    {
-                        best = point;
-                        noexec = fields[5].Split(',').Contains("noexec");
-                    }
-                }
-            }
-            catch (Exception e) when (e is IOException || e is UnauthorizedAccessException || e is NotSupportedException)
-            {
-                return null;
-            }
-            return noexec ? best : null;
-        }
-
-        // NuGet unpacks the package's wheelgen executable for its owner only. The owner may add the
-        // permission for everyone; another user (a build as USER app over a cache restored by root)
-        // may not, and gets a copy of its own beside the project's intermediate files instead.
-        string MakeRunnable(string tool)
-        {
-            try
-            {
-                UnixMode.AddExecute(tool);
-                return tool;
-            }
-            catch (Exception e) when (e is UnauthorizedAccessException || e is IOException || e is PlatformNotSupportedException)
-            {
-                if (PrivateToolDirectory.Length == 0 || !UnixMode.Available)
-                    throw NotRunnable(tool, e.Message);
-            }
-            return PrivateCopy(tool);
-        }
-
-        string PrivateCopy(string tool)
-        {
-            string copy = Path.Combine(PrivateToolDirectory, Path.GetFileName(tool));
-            try
-            {
-                Directory.CreateDirectory(PrivateToolDirectory);
-                SweepStale(copy);
-                string temporary = copy + "." + Guid.NewGuid().ToString("N") + ".tmp";
-                try
-                {
-                    File.Copy(tool, temporary);
-                    UnixMode.AddExecute(temporary);
-                    Replace(temporary, copy);
-                }
-                finally
-                {
-                    TryDelete(temporary);
-                }
-                return copy;
-            }
-            catch (Exception e) when (e is UnauthorizedAccessException || e is IOException)
-            {
-                throw NotRunnable(tool, e.Message);
-            }
-        }
-
-        static ToolError NotRunnable(string tool, string reason) => new ToolError("WHEELGEN009",
-            $"the package's wheelgen is not executable and could not be made so ({reason}): {tool}. "
-            + $"Run `chmod a+x {tool}` as the owner of the package cache, or restore the packages as the user who builds.");
-
-        // Runs a file operation on path; a refusal becomes an error that names the folder or file
-        // and what would mend it.
-        static void Guarded(string path, string what, Action action) => Guarded(path, what, () =>
-        {
-            action();
-            return true;
-        });
-
-        static T Guarded<T>(string path, string what, Func<T> action)
-        {
-            try
-            {
-                return action();
-            }
-            catch (Exception e) when (e is IOException || e is UnauthorizedAccessException)
-            {
-                throw FileError(path, what, e);
-            }
-        }
-
-        static ToolError FileError(string path, string what, Exception e)
-        {
-            string full = Path.GetFullPath(path);
-            for (string? above = Path.GetDirectoryName(full); above != null; above = Path.GetDirectoryName(above))
-            {
-                if (File.Exists(above))
-                    return new ToolError("WHEELGEN010",
-                        $"cannot {what} in {Path.GetDirectoryName(full)}: {above} is a file, not a folder. Set WheelgenOutputPath (or IntermediateOutputPath) to a folder, or move the file away.");
-            }
-            string folder = Directory.Exists(full) ? full : FolderOf(full);
-            return new ToolError("WHEELGEN010",
-                $"cannot {what} in {folder} ({e.Message}): the folder is read-only for this user or immutable. "
-                + "Make it writable (chmod u+w, or chattr -i for an immutable one), or set WheelgenOutputPath to a writable folder.");
-        }
-
-        // The folder that holds path (the root for the root itself).
-        static string FolderOf(string path)
-        {
-            string full = Path.GetFullPath(path);
-            return Path.GetDirectoryName(full) ?? full;
-        }
-
-        // Removes the temporary files beside path that builds killed before they could do so left.
-        static void SweepStale(string path)
-        {
-            try
-            {
-                string folder = FolderOf(path);
-                string name = Path.GetFileName(path);
-                var own = new Regex("^" + Regex.Escape(name) + @"\.[0-9a-f]{32}\.tmp$");
-                foreach (string file in Directory.EnumerateFiles(folder, name + ".*.tmp"))
-                {
-                    if (own.IsMatch(Path.GetFileName(file)) && DateTime.UtcNow - File.GetLastWriteTimeUtc(file) > StaleAfter)
-                        TryDelete(file);
-                }
-            }
-            catch (Exception e) when (e is IOException || e is UnauthorizedAccessException)
-            {
-            }
-        }
-
-        // A shared library that the dynamic loader cannot find, as glibc's and musl's loaders say it.
-        static readonly Regex MissingLibrary = new Regex(
-            @"error while loading shared libraries: (?<name>[^:\s]+): cannot open shared object file|Error loading shared library (?<name>[^:\s]+): No such file");
-        const int StatusDllNotFound = unchecked((int)0xC0000135);
-
-        ToolError Failure(string tool, int exitCode, string errors, long more)
-        {
-            var lines = errors.Split('\n').Select(line => line.Trim()).Where(line => line.Length > 0).ToArray();
-            var missing = MissingLibrary.Match(errors);
-            if (missing.Success)
-            {
-                string name = missing.Groups["name"].Value;
-                string hint = name.StartsWith("libgmp.", StringComparison.Ordinal)
-                    ? " (the GMP library: package libgmp10 on Debian and Ubuntu, gmp on Alpine and Fedora)" : "";
-                return new ToolError("WHEELGEN006",
-                    $"{tool} cannot start: the shared library {name} is missing. Install it{hint}, or set WheelgenPath to a wheelgen that does not need it.");
-            }
-            if (exitCode == StatusDllNotFound)
-                return new ToolError("WHEELGEN006",
-                    $"{tool} cannot start: a DLL it needs is missing. Put the DLLs it was built with beside it, or set WheelgenPath to a wheelgen that does not need them.");
-            if (lines.Length == 0)
-                return new ToolError("WHEELGEN001", $"wheelgen {Count} failed with exit status {exitCode} and no message");
-            string text = string.Join(" ", lines);
-            if (more > 0)
-                text += $" [and {more:N0} more characters on its standard error]";
-            return new ToolError("WHEELGEN001", text);
-        }
-
-        ToolError TooLarge(long gaps)
-        {
-            double gigabytes = gaps * CompilerBytesPerGap / 1e9;
-            string why = gaps > LargestArray
-                ? $"more than the {LargestArray:N0} elements a .NET array holds, so no C# program can take it"
-                : $"the C# compiler would need about {gigabytes:N0} GB of memory for it (some 1 kB per element), and compiles at most some {LargestCompilableTable:N0} on a usual machine";
-            string optIn = gaps > LargestArray ? "" : " Set WheelgenAllowLargeTable to true to try anyway.";
-            return new ToolError("WHEELGEN004",
-                $"the table of wheelgen {Count} holds {gaps:N0} gaps: {why}. No table was written; choose a smaller WheelgenCount.{optIn}");
-        }
-
-        void Error(string code, string message) =>
-            Log.LogError(null, code, null, ProjectFile.Length > 0 ? ProjectFile : null, 0, 0, 0, 0, message);
-
-        // Moves source over target. Concurrent builds of one project may each move a table of their
-        // own there; whichever comes last stays, and each is whole.
-        static void Replace(string source, string target)
-        {
-            for (int attempt = 0; ; attempt++)
-            {
-                try
-                {
-                    if (File.Exists(target))
-                        File.Replace(source, target, null);
-                    else
-                        File.Move(source, target);
-                    return;
-                }
-                catch (IOException) when (attempt < 10)
-                {
-                    System.Threading.Thread.Sleep(20);
-                }
-            }
-        }
-
-        static void WriteAtomically(string path, string text)
-        {
-            string temporary = path + "." + Guid.NewGuid().ToString("N") + ".tmp";
-            try
-            {
-                File.WriteAllText(temporary, text + "\n");
-                Replace(temporary, path);
-            }
-            finally
-            {
-                DeleteIfPresent(temporary);
-            }
-        }
-
-        static void TryDelete(string path)
-        {
-            try
-            {
-                DeleteIfPresent(path);
-            }
-            catch (Exception e) when (e is IOException || e is UnauthorizedAccessException)
-            {
-                // Left to the next build's sweep.
-            }
-        }
-
-        static void DeleteIfPresent(string path)
-        {
-            try
-            {
-                File.Delete(path);
-            }
-            catch (DirectoryNotFoundException)
-            {
-            }
-        }
-
-        sealed class ToolError : Exception
-        {
-            public ToolError(string code, string message) : base(message) => Code = code;
-            public string Code { get; }
-        }
-
-        sealed class CancelledError : Exception
-        {
         }
     }
 }

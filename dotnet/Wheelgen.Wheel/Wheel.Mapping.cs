@@ -29,6 +29,10 @@ namespace Wheelgen
         public long NumberAt(long index)
         {
             long[] prefix = _prefix ?? Prefix();
+            // Within ±_safeIndex no step can overflow, so nearly every call runs on long alone,
+            // one range check and one division (about 6 ns at count 7, as fast as the C++
+            // PrecomputedWheel: BENCHMARKS.md); only the indices near the ends of long take the
+            // exact path, which says whether the candidate fits.
             if ((ulong)(index + _safeIndex) <= (ulong)(2 * _safeIndex))
             {
                 long n = _period.Length;

@@ -11,7 +11,8 @@
 # of the right length and sum; a bad count gives WHEELGEN001 with wheelgen.exe's own line
 # (the package's linux-x64 wheelgen's text for the same argument), count 9 WHEELGEN004, a
 # WheelgenPath that names nothing WHEELGEN002; counts spelled with blanks, quotes and backslashes
-# reach wheelgen.exe as written; two builds of one project at once both succeed.
+# reach wheelgen.exe as written; two builds of one project at once both succeed. A build in which
+# wine itself failed to start wheelgen.exe ("Internal error") is built once more, and says so.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../require_inputs.cmake)
 require_inputs(DOTNET WINE HOST_PROJECT PACKAGE EXPECTED_TABLE WORK_DIR)
@@ -108,6 +109,51 @@ function(run_host name requests)
   if(NOT status EQUAL 0)
     file(READ "${WORK_DIR}/logs/${name}.err" err)
     message(FATAL_ERROR "WheelgenHost (${name}) failed with status ${status}: ${err}")
+  endif()
+  rerun_failed_starts(${name})
+endfunction()
+
+# Wine's own start of a process now and then fails for a moment ("Internal error"), which the
+# package's task reports as it must, as WHEELGEN002; it is no fault of the package. A build whose
+# entry in the log of run NAME says so is built once more by a host of its own, and its entry
+# replaced by the new one, which stands whatever it says.
+function(start_failed entry out)
+  set(${out} OFF PARENT_SCOPE)
+  if(entry MATCHES "\nerror WHEELGEN002: [^\n]*Internal error")
+    set(${out} ON PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(rerun_failed_starts name)
+  read_log(${name})
+  set(log "")
+  set(reruns 0)
+  set(i 1)
+  while(DEFINED ${name}_${i})
+    set(entry "${${name}_${i}}")
+    start_failed("${entry}" failed)
+    if(failed AND entry MATCHES "^=== build ([^\n]*) ([^ \n]+)\n")
+      math(EXPR reruns "${reruns} + 1")
+      message("wine could not start wheelgen.exe (WHEELGEN002, Internal error) in the build of "
+              "${CMAKE_MATCH_1} (run ${name}): building it once more")
+      set(again "${name}-again${reruns}")
+      file(WRITE "${WORK_DIR}/logs/${again}.requests" "build\t${CMAKE_MATCH_1}\t${CMAKE_MATCH_2}\n")
+      windows_path(requests_file "${WORK_DIR}/logs/${again}.requests")
+      windows_path(log_file "${WORK_DIR}/logs/${again}.log")
+      execute_process(COMMAND "${WINE}" "${HOST}" "${requests_file}" "${log_file}"
+                      INPUT_FILE /dev/null OUTPUT_FILE "${WORK_DIR}/logs/${again}.out" ERROR_FILE "${WORK_DIR}/logs/${again}.err"
+                      RESULT_VARIABLE status)
+      if(NOT status EQUAL 0)
+        file(READ "${WORK_DIR}/logs/${again}.err" err)
+        message(FATAL_ERROR "WheelgenHost (${again}) failed with status ${status}: ${err}")
+      endif()
+      file(READ "${WORK_DIR}/logs/${again}.log" entry)
+    endif()
+    string(APPEND log "${entry}")
+    math(EXPR i "${i} + 1")
+  endwhile()
+  if(reruns GREATER 0)
+    file(WRITE "${WORK_DIR}/logs/${name}.log" "${log}")
   endif()
 endfunction()
 
@@ -301,16 +347,35 @@ endforeach()
 # are up: both succeed and leave the whole table, and their builds overlap in time.
 write_project(twice "two at once" 8)
 windows_path(meeting "${WORK_DIR}/logs/meeting")
-file(REMOVE_RECURSE "${WORK_DIR}/logs/meeting")
 foreach(k 1 2)
   file(WRITE "${WORK_DIR}/logs/twice${k}.requests" "meet\t${meeting}\t2\nbuild\t${twice_project}\tWheelgenGenerate\n")
   windows_path(requests_${k} "${WORK_DIR}/logs/twice${k}.requests")
   windows_path(log_${k} "${WORK_DIR}/logs/twice${k}.log")
 endforeach()
-execute_process(COMMAND "${WINE}" "${HOST}" "${requests_1}" "${log_1}"
-                COMMAND "${WINE}" "${HOST}" "${requests_2}" "${log_2}"
-                INPUT_FILE /dev/null OUTPUT_FILE "${WORK_DIR}/logs/twice.out" ERROR_FILE "${WORK_DIR}/logs/twice.err"
-                RESULTS_VARIABLE statuses)
+# The pair is one case: when wine failed to start wheelgen.exe in either build, both run again
+# from a clean obj/, so that the second pair writes the table at once too.
+foreach(attempt 1 2)
+  file(REMOVE_RECURSE "${WORK_DIR}/logs/meeting" "${twice_obj}")
+  execute_process(COMMAND "${WINE}" "${HOST}" "${requests_1}" "${log_1}"
+                  COMMAND "${WINE}" "${HOST}" "${requests_2}" "${log_2}"
+                  INPUT_FILE /dev/null OUTPUT_FILE "${WORK_DIR}/logs/twice.out" ERROR_FILE "${WORK_DIR}/logs/twice.err"
+                  RESULTS_VARIABLE statuses)
+  set(failed_start OFF)
+  foreach(k 1 2)
+    if(EXISTS "${WORK_DIR}/logs/twice${k}.log")
+      file(READ "${WORK_DIR}/logs/twice${k}.log" entry)
+      start_failed("${entry}" failed)
+      if(failed)
+        set(failed_start ON)
+      endif()
+    endif()
+  endforeach()
+  if(NOT failed_start OR attempt EQUAL 2)
+    break()
+  endif()
+  message("wine could not start wheelgen.exe (WHEELGEN002, Internal error) in one of the two builds at once: "
+          "building both once more")
+endforeach()
 if(NOT statuses STREQUAL "0;0")
   fail("two builds at once: the hosts ended with ${statuses}")
 else()

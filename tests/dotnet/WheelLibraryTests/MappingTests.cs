@@ -100,24 +100,31 @@ namespace WheelLibraryTests
             }
             foreach ((long from, long to) in starts)
             {
-                long expected = (long)oracle.NumberAt(from);
-                for (long i = from; i <= to; i++)
+                CheckStretch(wheel, oracle, from, to);
+            }
+        }
+
+        // NumberAt of every index of [from, to] against the candidates counted along the listing,
+        // the first from the oracle's formula and each next one by the listing's gap; and IndexOf
+        // of each candidate back to its index.
+        private static void CheckStretch(Wheel wheel, Oracle oracle, long from, long to)
+        {
+            long expected = (long)oracle.NumberAt(from);
+            for (long i = from; i <= to; i++)
+            {
+                if (i > from)
                 {
-                    // Each next candidate from the listing's gap, the first from the oracle's formula.
-                    if (i > from)
-                    {
-                        expected += oracle.GapAfter(i - 1);
-                    }
-                    long number = wheel.NumberAt(i);
-                    if (number != expected)
-                    {
-                        Assert.Fail($"NumberAt({i}) is {number}, not {expected}");
-                    }
-                    long back = wheel.IndexOf(number);
-                    if (back != i)
-                    {
-                        Assert.Fail($"IndexOf({number}) is {back}, not {i}");
-                    }
+                    expected += oracle.GapAfter(i - 1);
+                }
+                long number = wheel.NumberAt(i);
+                if (number != expected)
+                {
+                    Assert.Fail($"NumberAt({i}) is {number}, not {expected}");
+                }
+                long back = wheel.IndexOf(number);
+                if (back != i)
+                {
+                    Assert.Fail($"IndexOf({number}) is {back}, not {i}");
                 }
             }
         }
@@ -205,18 +212,7 @@ namespace WheelLibraryTests
             // in its intermediate products.
             foreach ((long from, long to) in new[] { (top - 3 * n, top), (bottom, bottom + 3 * n) })
             {
-                long expected = (long)oracle.NumberAt(from);
-                for (long i = from; i <= to; i++)
-                {
-                    if (i > from)
-                    {
-                        expected += oracle.GapAfter(i - 1);
-                    }
-                    if (wheel.NumberAt(i) != expected)
-                    {
-                        Assert.Fail($"NumberAt({i}) is {wheel.NumberAt(i)}, not {expected}");
-                    }
-                }
+                CheckStretch(wheel, oracle, from, to);
             }
         }
 
