@@ -94,7 +94,7 @@ constexpr GapTexts gap_texts;
 // is its two bytes read as one little-endian 16-bit word, and with both bytes below 64 that is
 // below 2^14. The tables are allocated without zeroing and only the 4096 pairs that can be looked
 // up are written, so a run faults in 36 pages instead of 144 and builds 4096 entries, not 65536.
-// (The other layouts measured: BENCHMARKS.md, appendix.)
+// (The other layouts measured: doc/benchmark-history.md.)
 struct GapPairTexts {
     static constexpr unsigned gap_limit = 64;
     static constexpr std::size_t entries = std::size_t{gap_limit} << 8;

@@ -25,7 +25,8 @@ struct WheelTable {
 WheelTable wheel_table(std::int32_t count, const wheel::MemoryRoom& room, Progress* progress = nullptr);
 
 /// Returns the same wheel on exact integers throughout: the gap cycle of
-/// rzn(nums(first number, base primes)). About 100 bytes and a microsecond per gap.
+/// rzn(nums(first number, base primes)). About 100 bytes and a third of a microsecond per gap
+/// read (BENCHMARKS.md, Library).
 WheelTable exact_wheel_table(std::int32_t count);
 
 } // namespace wheelgen

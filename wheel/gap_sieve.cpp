@@ -175,7 +175,7 @@ using detail::Decoded;
 // Decodes the bytes from `at.bits` to `stop`, each whatever it holds: the gaps inside a byte
 // come from the table, only the gap into its first candidate depends on what came before, and
 // a byte without candidates adds its span to that distance. (The two choices compile to
-// branches; masks in their place ran no faster: BENCHMARKS.md, appendix.)
+// branches; masks in their place ran no faster: doc/benchmark-history.md.)
 inline void decode_bytes(Decoded& at, const std::uint8_t* stop, const ByteGaps& table)
 {
     for (; at.bits != stop; ++at.bits) {
@@ -228,7 +228,7 @@ inline void decode_full_word(Decoded& at, const ByteGaps& table)
 // hold a candidate and the distance into the first is small (the overflow check once per word,
 // not per byte); a word with an empty byte (a quarter of count 10's windows have one) and the
 // bytes within 64 gaps of `full` go byte by byte; the slower decoders measured beside this one
-// are in BENCHMARKS.md (appendix). A function of its own keeps the loop's state in registers:
+// are in doc/benchmark-history.md. A function of its own keeps the loop's state in registers:
 // inlined into the producer, or handing its state to the vector decode kernel by reference, the
 // state went to the stack (count 9: 9 % more instructions).
 [[gnu::noinline]] Decoded decode(Decoded at, const std::uint8_t* end, const ByteGaps& table, const std::uint8_t* full)
