@@ -17,7 +17,8 @@ constexpr std::size_t cycle_8 = 1658880;
 void sieve_gaps(benchmark::State& state)
 {
     for (auto _ : state) {
-        const wheel::Seq<std::uint8_t> gaps = wheel::sieved_gaps(base_primes_8, first_number_8, std::uint64_t{1} << 63);
+        const wheel::Seq<std::uint8_t> gaps =
+            wheel::detail::sieved_gaps(base_primes_8, first_number_8, std::uint64_t{1} << 63);
         benchmark::DoNotOptimize(gaps.extent(5 * cycle_8));
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 5 * cycle_8));
@@ -29,8 +30,8 @@ BENCHMARK(sieve_gaps)->Unit(benchmark::kMillisecond);
 void sieve_gaps_by_tables(benchmark::State& state)
 {
     for (auto _ : state) {
-        const wheel::Seq<std::uint8_t> gaps = wheel::sieved_gaps(base_primes_8, first_number_8, std::uint64_t{1} << 63,
-                                                                 {}, nullptr, wheel::SieveDecoder::tables);
+        const wheel::Seq<std::uint8_t> gaps = wheel::detail::sieved_gaps(
+            base_primes_8, first_number_8, std::uint64_t{1} << 63, {}, nullptr, wheel::detail::SieveDecoder::tables);
         benchmark::DoNotOptimize(gaps.extent(5 * cycle_8));
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 5 * cycle_8));
@@ -40,7 +41,8 @@ BENCHMARK(sieve_gaps_by_tables)->Unit(benchmark::kMillisecond);
 // The gap-cycle search alone, over gaps already produced.
 void search_cycle(benchmark::State& state)
 {
-    const wheel::Seq<std::uint8_t> gaps = wheel::sieved_gaps(base_primes_8, first_number_8, std::uint64_t{1} << 63);
+    const wheel::Seq<std::uint8_t> gaps =
+        wheel::detail::sieved_gaps(base_primes_8, first_number_8, std::uint64_t{1} << 63);
     (void)gaps.extent(5 * cycle_8 + 1);
     for (auto _ : state) {
         benchmark::DoNotOptimize(wheel::get_period(gaps).size());

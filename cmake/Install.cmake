@@ -27,6 +27,7 @@ set(WHEEL_PUBLIC_HEADERS
   wheel/gap_cycle.hpp
   wheel/gmp_int64.hpp
   wheel/int.hpp
+  wheel/int_arg.hpp
   wheel/precomputed_wheel.hpp
   wheel/prime_wheel.hpp
   wheel/sequence.hpp

@@ -1,6 +1,8 @@
 # Debian packages through CPack: `cpack -G DEB` in a build directory writes
 #   wheelgen_<version>_<arch>.deb      the tool and its manual page (component "runtime")
-#   libwheel-dev_<version>_<arch>.deb  the headers, library, CMake package and wheel.pc
+#   libwheel-dev_<version>_<arch>.deb  the headers, library, CMake package and wheel.pc (with
+#                                      BUILD_SHARED_LIBS the library's link-time name, the
+#                                      shared library itself being in wheelgen's package)
 # Both take their version from project(). Left to the enclosing project when there is one.
 if(NOT PROJECT_IS_TOP_LEVEL OR NOT WHEEL_INSTALL)
   return()
@@ -32,6 +34,12 @@ string(CONCAT CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
   "arithmetic on GMP integers, with its CMake package (wheel::wheel) and pkg-config file (wheel).")
 # The headers include gmpxx.h, and a static libwheel needs libgmpxx and libgmp at link time.
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libgmp-dev")
+if(BUILD_SHARED_LIBS)
+  # The shared library itself goes with the tool that loads it (Install.cmake); the development
+  # package holds its link-time name and the CMake files that point at it, so it needs the very
+  # build that holds the library.
+  string(APPEND CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS ", wheelgen (= ${CPACK_PACKAGE_VERSION})")
+endif()
 
 # dpkg-shlibdeps lists the shared libraries the tool really loads (the linker drops libgmpxx
 # while nothing of it is called); CPack runs it only with `file` at hand, which tells it which

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string_view>
 #include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "generator/failure.hpp"
 #include "generator/render_kernel.hpp"
@@ -92,7 +94,7 @@ constexpr GapTexts gap_texts;
 // is its two bytes read as one little-endian 16-bit word, and with both bytes below 64 that is
 // below 2^14. The tables are allocated without zeroing and only the 4096 pairs that can be looked
 // up are written, so a run faults in 36 pages instead of 144 and builds 4096 entries, not 65536.
-// (The other layouts measured: BENCHMARKS.md, appendix.)
+// (The other layouts measured: doc/benchmark-history.md.)
 struct GapPairTexts {
     static constexpr unsigned gap_limit = 64;
     static constexpr std::size_t entries = std::size_t{gap_limit} << 8;
@@ -234,6 +236,83 @@ void out_array(const wheel::Slice<std::uint8_t>& values, Output& out, Progress* 
             run = run.subspan(n);
         }
     });
+}
+
+namespace {
+
+std::uint64_t decimal_bytes(const wheel::Int& value)
+{
+    return value.get_str().size();
+}
+
+// The text around the period: the fixed pieces, the base primes with their commas, the period
+// sum and the first number.
+std::uint64_t frame_bytes(std::span<const wheel::Int> base_primes, const wheel::Int& period_sum,
+                          const wheel::Int& first_number)
+{
+    std::uint64_t bytes = opening.size() + before_base_primes.size() + before_period_sum.size() +
+                          before_first_number.size() + closing.size() + base_primes.size() - 1;
+    for (const wheel::Int& prime : base_primes) {
+        bytes += decimal_bytes(prime);
+    }
+    return bytes + decimal_bytes(period_sum) + decimal_bytes(first_number);
+}
+
+// The digits of one-byte gaps: one each, one more from 10 on and another from 100 on. Counted
+// per run, which the compiler vectorises.
+std::uint64_t gap_digits(const wheel::Slice<std::uint8_t>& gaps)
+{
+    std::uint64_t digits = gaps.size();
+    gaps.for_each_run([&digits](std::span<const std::uint8_t> run) {
+        std::uint32_t more = 0; // a run is one chunk at most
+        for (const std::uint8_t gap : run) {
+            more += static_cast<std::uint32_t>(gap >= 10) + static_cast<std::uint32_t>(gap >= 100);
+        }
+        digits += more;
+    });
+    return digits;
+}
+
+std::uint64_t gap_digits(const wheel::Slice<wheel::Int>& gaps)
+{
+    std::uint64_t digits = 0;
+    for (const wheel::Int& gap : gaps) {
+        digits += decimal_bytes(gap);
+    }
+    return digits;
+}
+
+} // namespace
+
+std::uint64_t text_bytes(const WheelTable& table)
+{
+    const std::uint64_t period =
+        std::visit([](const auto& gaps) { return gaps.size() - 1 + gap_digits(gaps); }, table.period);
+    return frame_bytes(table.base_primes, table.period_sum, table.first_number) + period;
+}
+
+std::optional<TextBound> text_bytes_at_most(std::int32_t count)
+{
+    const wheel::Seq<wheel::Int>& primes = wheel::primesList();
+    std::vector<wheel::Int> base_primes;
+    wheel::Int length = 1;
+    wheel::Int sum = 1;
+    std::optional<TextBound> bound;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const wheel::Int& prime = primes[static_cast<std::size_t>(i)];
+        base_primes.push_back(prime);
+        length *= prime - 1;
+        sum *= prime;
+        const wheel::Int& first_number = primes[static_cast<std::size_t>(i) + 1];
+        const wheel::Int digits = length + (sum - 2 * length) / 8;
+        const std::optional<std::uint64_t> bytes =
+            wheel::to_uint64(wheel::int_from(frame_bytes(base_primes, sum, first_number)) + length - 1 + digits);
+        if (!bytes) {
+            return std::nullopt; // the bound only grows with the count
+        }
+        bound = TextBound{*bytes, length};
+    }
+    return bound;
 }
 
 void code_gen(const WheelTable& table, Output& out, Progress* progress)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "generator/output.hpp"
@@ -18,6 +19,23 @@ inline constexpr std::size_t rendering_tables_bytes = (std::size_t{1} << 14) * 9
 /// Writes the table source text of the wheel to out, in piece order: the namespace and class
 /// opening, the period, the base primes, the period sum, the first number and the closing.
 void code_gen(const WheelTable& table, Output& out, Progress* progress = nullptr);
+
+/// Returns the bytes that code_gen writes for `table`, exactly, reading its gap cycle once.
+std::uint64_t text_bytes(const WheelTable& table);
+
+/// A bound on the bytes of a table's text, told before its gap cycle is searched, and the
+/// length of that cycle.
+struct TextBound {
+    std::uint64_t bytes;
+    wheel::Int cycle_length;
+};
+
+/// Returns a bound on the bytes that code_gen writes for the wheel of the first `count` primes:
+/// the cycle's L gaps are even and sum to the period sum P, and a gap g of at least 2 has at
+/// most 1 + (g - 2) / 8 digits, so the cycle's digits are at most L + (P - 2L) / 8; the rest of
+/// the text is exact. Nothing for a count below 1, which has no table, or one whose bound passes
+/// 64 bits (from count 17 on), found after a few primes.
+std::optional<TextBound> text_bytes_at_most(std::int32_t count);
 
 /// How gaps of one byte are turned into text: by the vector kernel where this processor has one
 /// (and by tables for what it leaves), or by tables alone. Both write the same text.

@@ -15,7 +15,8 @@ namespace {
 
 Failure write_failure(int error)
 {
-    return Failure(std::string("cannot write the output: ") + std::strerror(error));
+    return Failure(std::string("cannot write the output: ") +
+                   (error == took_no_bytes ? "the system took no bytes" : std::strerror(error)));
 }
 
 } // namespace

@@ -51,8 +51,8 @@ put_eight(__m256i source, unsigned pattern, __m256i flip, char* at)
 // the reciprocal of 10 scaled by 2^16, exact below 100), the pattern of which have two digits
 // from one compare, and the text from a table permutation per eight gaps, in place of two table
 // lookups, loads and stores per two gaps: one turn of count 8 in under two thirds of the pair
-// tables' time (BENCHMARKS.md, Inside the process; the variants measured and dropped are in its
-// appendix).
+// tables' time (BENCHMARKS.md, Inside the process; the variants measured and dropped are in
+// doc/benchmark-history.md).
 [[gnu::target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi,popcnt")]] RenderedGaps
 render_vbmi(std::span<const std::uint8_t> gaps, char* at)
 {

@@ -1,9 +1,10 @@
 #include "generator/system.hpp"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <csignal>
+
+#include "generator/wait_for_room.hpp"
 
 namespace wheelgen {
 
@@ -14,8 +15,7 @@ std::ptrdiff_t system_calls::write(int fd, const void* data, std::size_t size)
 
 int system_calls::wait_writable(int fd)
 {
-    pollfd entry{fd, POLLOUT, 0};
-    return ::poll(&entry, 1, -1) < 0 ? -1 : 0;
+    return wait_for_room(fd);
 }
 
 int system_calls::close(int fd)

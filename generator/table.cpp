@@ -1,28 +1,20 @@
 #include "generator/table.hpp"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
-
-#include "generator/code_gen.hpp"
-#include "generator/output.hpp"
 
 namespace wheelgen {
 
 WheelTable wheel_table(std::int32_t count, const wheel::MemoryRoom& room, Progress* progress)
 {
-    // The output buffer, taken at the first write, and the rendering tables come after the search,
-    // so the search has the room without them. A run that is refused never takes either.
-    constexpr std::uint64_t after_search = Output::default_capacity + rendering_tables_bytes;
-    const wheel::MemoryRoom search_room(room.bytes - std::min(room.bytes, after_search), room.binding);
     wheel::CycleProgress on_progress;
     if (progress != nullptr) {
         on_progress = [progress](double done, double total) {
             progress->update("searching the gap cycle", done, total);
         };
     }
-    wheel::PrimeWheel wheel = wheel::prime_wheel(count, search_room, std::move(on_progress));
+    wheel::PrimeWheel wheel = wheel::prime_wheel(count, room, std::move(on_progress));
     return {std::move(wheel.base_primes), std::move(wheel.first_number), std::move(wheel.period),
             std::move(wheel.period_sum)};
 }

@@ -20,12 +20,13 @@ struct WheelTable {
 };
 
 /// Returns the wheel of the first `count` primes by the library's compact path (wheel::prime_wheel),
-/// bounded by `room` less what the run takes after the search (the output buffer and the
-/// rendering tables), with the search shown on `progress`; throws its wheel::Error.
+/// its search bounded by `room` (the run cuts it, less what it takes after the search), with the
+/// search shown on `progress`; throws its wheel::Error.
 WheelTable wheel_table(std::int32_t count, const wheel::MemoryRoom& room, Progress* progress = nullptr);
 
 /// Returns the same wheel on exact integers throughout: the gap cycle of
-/// rzn(nums(first number, base primes)). About 100 bytes and a microsecond per gap.
+/// rzn(nums(first number, base primes)). About 100 bytes and a third of a microsecond per gap
+/// read (BENCHMARKS.md, Library).
 WheelTable exact_wheel_table(std::int32_t count);
 
 } // namespace wheelgen

@@ -24,7 +24,10 @@ int write_all(int fd, std::string_view text, const SystemCalls& calls)
 {
     while (!text.empty()) {
         const std::ptrdiff_t written = calls.write(fd, text.data(), text.size());
-        if (written >= 0) {
+        if (written == 0) {
+            return took_no_bytes;
+        }
+        if (written > 0) {
             text.remove_prefix(static_cast<std::size_t>(written));
             continue;
         }

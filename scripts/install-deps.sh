@@ -23,9 +23,9 @@ set -euo pipefail
 generator_packages=(cmake make g++ libgmp-dev)
 # GoogleTest and Google Benchmark; Mono for the C# consumer; pkg-config, man and groff, dpkg-dev
 # and file (dpkg-shlibdeps reads the binaries' types) for the install and packaging tests;
-# hyperfine, time and jq for bench/run_benchmarks.sh.
+# hyperfine, time and jq for bench/run_benchmarks.sh; primesieve, the reference of bench/run_sieve_bench.sh.
 test_packages=(libgtest-dev libbenchmark-dev mono-mcs mono-runtime pkgconf man-db groff dpkg-dev file
-               hyperfine time jq)
+               hyperfine time jq primesieve)
 # libFuzzer comes with clang's runtime; clang-format and clang-tidy check the C++ sources;
 # mmdebstrap builds the fresh machine of CI's last stage.
 ci_packages=(clang libclang-rt-14-dev clang-format clang-tidy mmdebstrap)

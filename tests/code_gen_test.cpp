@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -115,6 +117,40 @@ TEST(CodeGen, FirstCountsAgreeWithTheirTables)
         EXPECT_EQ(table.period_sum, product) << c.count;
         EXPECT_EQ(Int(static_cast<unsigned long>(period.size())), totient) << c.count;
     }
+}
+
+// The text's size, told before its first byte: exactly, from a table, what code_gen then
+// writes; and before the search, from the primes alone, a bound that holds it.
+TEST(TextBytes, TheExactSizeAndTheBoundBeforeTheSearch)
+{
+    // int, not std::int64_t: where that is long long (Windows, macOS), Int has no operators for it.
+    const int primes[] = {2, 3, 5, 7, 11, 13, 17, 19, 23};
+    wheel::Int cycle_length = 1;
+    for (std::int32_t count = 1; count <= 9; ++count) {
+        cycle_length *= primes[count - 1] - 1;
+        const wheelgen::WheelTable table = wheelgen::wheel_table(count, UINT64_MAX);
+        const std::uint64_t exact = wheelgen::text_bytes(table);
+        if (count <= 8) {
+            EXPECT_EQ(exact, rendered_text(table).size()) << count;
+        }
+        const std::optional<wheelgen::TextBound> bound = wheelgen::text_bytes_at_most(count);
+        ASSERT_TRUE(bound) << count;
+        EXPECT_GE(bound->bytes, exact) << count;
+        EXPECT_EQ(bound->cycle_length, cycle_length) << count;
+    }
+    EXPECT_EQ(wheelgen::text_bytes(wheelgen::wheel_table(7, UINT64_MAX)) + 1, count_seven_output_length);
+    EXPECT_EQ(wheelgen::text_bytes(wheelgen::wheel_table(3, UINT64_MAX)), count_three_text.size());
+    for (std::int32_t count = 1; count <= 6; ++count) {
+        const wheelgen::WheelTable exact_integers = wheelgen::exact_wheel_table(count);
+        EXPECT_EQ(wheelgen::text_bytes(exact_integers), rendered_text(exact_integers).size()) << count;
+    }
+    // Count 3's 8 gaps sum to 30: at most 8 + (30 - 2 * 8) / 8 = 9 digits, one more than its 8.
+    EXPECT_EQ(wheelgen::text_bytes_at_most(3)->bytes, count_three_text.size() + 1);
+    // No table below count 1; from count 17 on the bound passes 64 bits, told after 17 primes.
+    for (const std::int32_t count : {0, -1, INT32_MIN, 17, INT32_MAX}) {
+        EXPECT_FALSE(wheelgen::text_bytes_at_most(count)) << count;
+    }
+    EXPECT_TRUE(wheelgen::text_bytes_at_most(16));
 }
 
 TEST(WheelTable, CountBelowOneIsRefused)

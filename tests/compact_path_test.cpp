@@ -111,7 +111,8 @@ TEST(CompactPath, ProgressIsHeardUpToTheGapsRead)
 namespace {
 
 // The vector decode kernel where this CPU has one, and the table lookups every CPU runs.
-constexpr wheel::SieveDecoder decoders[] = {wheel::SieveDecoder::fastest, wheel::SieveDecoder::tables};
+constexpr wheel::detail::SieveDecoder decoders[] = {wheel::detail::SieveDecoder::fastest,
+                                                    wheel::detail::SieveDecoder::tables};
 
 } // namespace
 
@@ -145,9 +146,9 @@ TEST(CompactPath, SievedGapsMatchTheFilteredCandidates)
             divisors.push_back(wheel::int_from(p));
         }
         const wheel::Seq<Int> expected = wheel::rzn(wheel::nums(wheel::int_from(c.first_number), divisors));
-        for (const wheel::SieveDecoder decoder : decoders) {
+        for (const wheel::detail::SieveDecoder decoder : decoders) {
             const wheel::Seq<std::uint8_t> gaps =
-                wheel::sieved_gaps(c.primes, c.first_number, std::uint64_t{1} << 63, {}, nullptr, decoder);
+                wheel::detail::sieved_gaps(c.primes, c.first_number, std::uint64_t{1} << 63, {}, nullptr, decoder);
             for (std::size_t i = 0; i < 300000; ++i) {
                 ASSERT_EQ(Int(gaps[i]), expected[i])
                     << "gap " << i << " from " << c.first_number << " by decoder " << static_cast<int>(decoder);
@@ -178,9 +179,9 @@ TEST(CompactPath, LongGapsAcrossEmptySieveBytes)
     // (250) follows seven sieve bytes without candidates and opens a run of bytes that all hold
     // one. Expected: the candidates listed by trial division.
     const std::vector<std::uint64_t> primes = primes_up_to(241);
-    for (const wheel::SieveDecoder decoder : decoders) {
+    for (const wheel::detail::SieveDecoder decoder : decoders) {
         const wheel::Seq<std::uint8_t> gaps =
-            wheel::sieved_gaps(primes, 1, std::uint64_t{1} << 63, {}, nullptr, decoder);
+            wheel::detail::sieved_gaps(primes, 1, std::uint64_t{1} << 63, {}, nullptr, decoder);
         std::uint64_t previous = 1;
         std::size_t i = 0;
         for (std::uint64_t n = 2; i < 5000; ++n) {
@@ -202,7 +203,7 @@ TEST(CompactPath, LongGapsAcrossEmptySieveBytes)
         };
         for (const auto& r : refused) {
             const wheel::Seq<std::uint8_t> too_long =
-                wheel::sieved_gaps(primes_up_to(r.last_prime), 1, std::uint64_t{1} << 63, {}, nullptr, decoder);
+                wheel::detail::sieved_gaps(primes_up_to(r.last_prime), 1, std::uint64_t{1} << 63, {}, nullptr, decoder);
             EXPECT_EQ(failure_text<wheel::Error>([&] { (void)too_long[0]; }), "a gap of the wheel exceeds 255")
                 << r.next << ", decoder " << static_cast<int>(decoder);
         }
@@ -222,7 +223,7 @@ TEST(CompactPath, EveryPresievePatternIsShorterThanATurn)
         for (const std::uint64_t p : base_primes) {
             turn *= p;
         }
-        const std::vector<std::uint64_t> periods = wheel::presieve_periods(base_primes);
+        const std::vector<std::uint64_t> periods = wheel::detail::presieve_periods(base_primes);
         EXPECT_GE(periods.size(), 2U) << count;
         for (const std::uint64_t period : periods) {
             EXPECT_LT(period, turn) << count;
@@ -232,7 +233,7 @@ TEST(CompactPath, EveryPresievePatternIsShorterThanATurn)
 
 TEST(CompactPath, RefusesToOutgrowItsIntegers)
 {
-    const wheel::Seq<std::uint8_t> gaps = wheel::sieved_gaps({2, 3}, 5, 1000000);
+    const wheel::Seq<std::uint8_t> gaps = wheel::detail::sieved_gaps({2, 3}, 5, 1000000);
     EXPECT_EQ(failure_text<wheel::Error>([&] { (void)gaps[400000]; }),
               "the wheel's candidates outgrow 64-bit integers");
 }
@@ -258,7 +259,7 @@ TEST(CompactPath, NoCandidateReachesTheValueLimit)
     };
     constexpr std::uint64_t margin = std::uint64_t{1} << 21;
     for (const Case& c : cases) {
-        const wheel::Seq<std::uint8_t> gaps = wheel::sieved_gaps(c.primes, c.first_number, c.value_limit);
+        const wheel::Seq<std::uint8_t> gaps = wheel::detail::sieved_gaps(c.primes, c.first_number, c.value_limit);
         std::uint64_t candidate = c.first_number;
         std::size_t i = 0;
         const std::string failure = failure_text<wheel::Error>([&] {

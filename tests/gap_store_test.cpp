@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -24,6 +25,8 @@
 #include "wheel/detail/block_memory.hpp"
 #include "wheel/detail/gap_sieve.hpp"
 #include "wheel/detail/gap_store.hpp"
+#include "wheel/detail/page_hints.hpp"
+#include "wheel/detail/shared_prime_wheel.hpp"
 #include "wheel/detail/shared_room.hpp"
 #include "wheel/wheel.hpp"
 
@@ -46,7 +49,7 @@ std::size_t small_page()
 }
 #endif
 
-using wheel::GapStore;
+using wheel::detail::GapStore;
 
 namespace {
 
@@ -135,15 +138,17 @@ TEST(GapStore, HoldsTheTurnsOfAWheelOnce)
     // A store that sizes its own blocks, and one that expects the turn's bytes as prime_wheel's
     // does: its one block ends where the last staging room does, so a write past the spill
     // leaves the block.
-    for (const wheel::SieveDecoder decoder : {wheel::SieveDecoder::fastest, wheel::SieveDecoder::tables}) {
+    for (const wheel::detail::SieveDecoder decoder :
+         {wheel::detail::SieveDecoder::fastest, wheel::detail::SieveDecoder::tables}) {
         for (const std::size_t expected_bytes : {std::size_t{0}, turn}) {
-            const std::string name = std::string(decoder == wheel::SieveDecoder::fastest ? "fastest" : "tables") +
-                                     " decoder, " + std::to_string(expected_bytes) + " bytes expected";
+            const std::string name =
+                std::string(decoder == wheel::detail::SieveDecoder::fastest ? "fastest" : "tables") + " decoder, " +
+                std::to_string(expected_bytes) + " bytes expected";
             auto store = std::make_shared<GapStore>(GapStore::content_hash, expected_bytes);
             // The limit, some 14 turns of numbers, ends a search that a faulty store would keep
             // from ever finding the cycle.
             const wheel::Seq<std::uint8_t> gaps =
-                wheel::sieved_gaps(primes, 23, std::uint64_t{1} << 27, {}, store, decoder);
+                wheel::detail::sieved_gaps(primes, 23, std::uint64_t{1} << 27, {}, store, decoder);
             const wheel::Slice<std::uint8_t> period = wheel::get_period(gaps);
             EXPECT_EQ(period.size(), turn) << name;
             EXPECT_GE(store->kept_chunks(), 5 * turn / chunk) << name;
@@ -320,8 +325,10 @@ std::uint64_t resident_bytes()
 } // namespace
 
 // With a check, an expected block is made resident in steps of whole huge pages, at least 4 MiB
-// and at most 32 of them, the check heard before each with what is resident so far; a check that
-// throws ends the store's making, and the block is given back.
+// and at most 32 of them, the check heard before each with what is taken so far: the block's
+// resident bytes and, from the second step on, the vector of the expected chunks' 16-byte
+// pointers and their index of 16-byte slots (a power of two, at least twice the chunks), taken
+// with the first step. A check that throws ends the store's making, and the block is given back.
 TEST(GapStore, TakesAnExpectedBlockInCheckedSteps)
 {
     constexpr std::size_t mib = std::size_t{1} << 20;
@@ -340,11 +347,13 @@ TEST(GapStore, TakesAnExpectedBlockInCheckedSteps)
                 resident.push_back(resident_bytes());
             });
         }
-        // 0, step, 2 step, ... up to the block's whole mapping.
-        const std::size_t mapped = wheel::block_mapping_bytes(block);
+        // 0, then index + step, index + 2 step, ... up to the block's whole mapping.
+        const std::size_t chunks = expected / chunk;
+        const std::size_t index = 16 * chunks + 16 * std::bit_ceil(2 * chunks);
+        const std::size_t mapped = wheel::detail::block_mapping_bytes(block);
         ASSERT_EQ(heard.size(), (mapped + step - 1) / step);
         for (std::size_t k = 0; k < heard.size(); ++k) {
-            EXPECT_EQ(heard[k], k * step);
+            EXPECT_EQ(heard[k], k == 0 ? 0 : index + k * step);
             // Each step is resident before the next check: others sharing the memory see it
             // (where Linux's hints make it so; the portable files leave pages to their first write).
             if (has_proc_maps && linux_page_hints && !under_emulator() && k > 0) {
@@ -396,10 +405,16 @@ TEST(SharedRoomCheck, RoomForTheRestAndForWhatTheOthersTake)
          3},
         {"the others gave memory back", 40, {{0, 30}, {4, 60}, {8, 56}}, {false, true, true}, 3},
         {"no shared limit: read once", 40, {{0, -1}, {4, 1}, {8, 1}}, {true, true, true}, 1},
+        // The others' take is what the room fell since the last reading less what this run
+        // took since then, not since its start: 36 fell, 10 of them its own, so 26 the others'.
+        {"its own take counted since the last reading", 40, {{0, 100}, {10, 80}, {20, 44}}, {true, true, false}, 3},
+        // From the last reading, not the first: the others took 20, then 15 (not 35 since the
+        // start, which would leave 45 short of 20 and 35).
+        {"the others' take counted from the last reading", 40, {{0, 100}, {10, 70}, {20, 45}}, {true, true, true}, 3},
     };
     for (const auto& c : cases) {
         std::size_t reads = 0;
-        wheel::SharedRoomCheck check(c.need << 20, [&]() -> std::optional<std::uint64_t> {
+        wheel::detail::SharedRoomCheck check(c.need << 20, [&]() -> std::optional<std::uint64_t> {
             const std::int64_t room = c.steps[reads++].second;
             return room < 0 ? std::nullopt : std::optional<std::uint64_t>(static_cast<std::uint64_t>(room) << 20);
         });
@@ -412,21 +427,67 @@ TEST(SharedRoomCheck, RoomForTheRestAndForWhatTheOthersTake)
     }
 }
 
+// A run that arrives in the group while this one searches must find this one's memory taken
+// already, so that it is the one refused: the store, its index and the sequence's chunk
+// references are all resident before the search's first window, every reading of the shared
+// room comes before that window, and the search takes nothing more (count 9: some 2.5 MB of
+// tables and index would otherwise grow in it, unchecked; 64 MB at count 10).
+TEST(SharedRoomCheck, TheWholeNeedIsTakenBeforeTheSearch)
+{
+    if (under_sanitizer || !has_proc_maps || !linux_page_hints || under_emulator()) {
+        GTEST_SKIP() << "reads the resident size from /proc/self/status, with the pages Linux's hints make resident "
+                        "ahead of their first write";
+    }
+    std::string events; // 'r' for a reading of the room, 'w' for a window of the search
+    std::uint64_t at_first_window = 0;
+    {
+        const wheel::PrimeWheel wheel9 = wheel::detail::prime_wheel_sharing(
+            9, wheel::MemoryRoom(std::uint64_t{1} << 40, wheel::MemoryRoom::Limit::machine),
+            [&](double, double) {
+                if (events.find('w') == std::string::npos) {
+                    at_first_window = resident_bytes();
+                }
+                events += 'w';
+            },
+            [&events]() -> std::optional<std::uint64_t> {
+                events += 'r';
+                return std::uint64_t{1} << 40; // a group with room for all of it
+            });
+        const std::uint64_t at_the_end = resident_bytes();
+        ASSERT_EQ(wheel9.period.size(), 36495360U);
+        EXPECT_LE(at_the_end, at_first_window + (std::uint64_t{1} << 20));
+    }
+    const std::size_t first_window = events.find('w');
+    ASSERT_NE(first_window, std::string::npos);
+    EXPECT_GE(first_window, 2U) << events.substr(0, 40);
+    EXPECT_EQ(events.find('r', first_window), std::string::npos) << "a reading after the search began";
+}
+
+// A request of `bytes` for a block, and the bytes that block_mapping_bytes says it maps.
+struct BlockMapping {
+    std::size_t bytes;
+    std::size_t mapped;
+};
+
+void expect_block_mappings(std::span<const BlockMapping> cases)
+{
+    for (const BlockMapping& c : cases) {
+        EXPECT_EQ(wheel::detail::block_mapping_bytes(c.bytes), c.mapped) << c.bytes << " bytes";
+    }
+}
+
 // From half a huge page on, whole huge pages on a huge-page boundary; below, whole small pages;
 // SIZE_MAX for what does not fit.
 TEST(BlockMemory, MapsWholeHugePagesFromHalfAHugePageOn)
 {
     if (!has_huge_pages) {
-        GTEST_SKIP() << "no huge pages here (or in the portable POSIX files, WHEEL_PORTABLE_POSIX, as macOS "
-                        "builds them): blocks are whole small pages";
+        GTEST_SKIP() << "no huge pages here (or in the portable POSIX files, WHEEL_PORTABLE_POSIX, as on "
+                        "macOS): blocks are whole small pages";
     }
     const std::size_t p = small_page();
     constexpr std::size_t h = std::size_t{2} << 20;
     constexpr std::size_t most = SIZE_MAX;
-    const struct {
-        std::size_t bytes;
-        std::size_t mapped;
-    } cases[] = {
+    const BlockMapping cases[] = {
         {0, p},
         {1, p},
         {p, p},
@@ -442,12 +503,43 @@ TEST(BlockMemory, MapsWholeHugePagesFromHalfAHugePageOn)
         {most - h + 1, most},
         {most, most},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(wheel::block_mapping_bytes(c.bytes), c.mapped) << c.bytes << " bytes";
-    }
+    expect_block_mappings(cases);
     for (const std::size_t bytes : {p, h / 2 - 1, h / 2, 3 * h}) {
-        const std::shared_ptr<std::uint8_t[]> block = wheel::allocate_block(bytes);
+        const std::shared_ptr<std::uint8_t[]> block = wheel::detail::allocate_block(bytes);
         const auto at = reinterpret_cast<std::uintptr_t>(block.get());
         EXPECT_EQ(at % (bytes >= h / 2 ? h : p), 0U) << bytes << " bytes at " << at;
+    }
+}
+
+// Without huge pages (the portable POSIX files, as macOS builds them), a block of any size is
+// whole small pages from a small-page boundary, and the system is told of no huge page.
+TEST(BlockMemory, WithoutHugePagesMapsWholeSmallPages)
+{
+    if (has_huge_pages) {
+        GTEST_SKIP() << "Linux's page hints offer huge pages here; the portable POSIX files "
+                        "(WHEEL_PORTABLE_POSIX, the posix preset) offer none";
+    }
+    EXPECT_EQ(wheel::detail::huge_page_bytes(), 0U);
+    const std::size_t p = small_page();
+    constexpr std::size_t h = std::size_t{2} << 20; // Linux's huge page, not one here
+    constexpr std::size_t most = SIZE_MAX;
+    const BlockMapping cases[] = {
+        {0, p},
+        {1, p},
+        {p, p},
+        {p + 1, 2 * p},
+        {h / 2 - 1, h / 2},
+        {h / 2, h / 2},
+        {h / 2 + 1, h / 2 + p},
+        {h + 1, h + p},
+        {3 * h, 3 * h},
+        {most - p, most - p + 1},
+        {most - p + 1, most},
+        {most, most},
+    };
+    expect_block_mappings(cases);
+    for (const std::size_t bytes : {p, h / 2, 3 * h}) {
+        const std::shared_ptr<std::uint8_t[]> block = wheel::detail::allocate_block(bytes);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.get()) % p, 0U) << bytes << " bytes";
     }
 }

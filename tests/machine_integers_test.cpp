@@ -58,6 +58,26 @@ TEST(ToInteger, FitsExactlyOrFailsWithTheValue)
               "the value 256 does not fit an unsigned 8-bit integer");
 }
 
+// machine_integer admits const and volatile types, and the conversions take each as its plain
+// type: a value has no qualifiers, so the result is the plain type, with the same range.
+TEST(ToInteger, ACvQualifiedTypeConvertsAsItsPlainType)
+{
+    static_assert(wheel::machine_integer<const int> && wheel::machine_integer<const volatile std::uint8_t>);
+    static_assert(std::is_same_v<decltype(wheel::to_integer<const int>(Int(1))), int>);
+    static_assert(std::is_same_v<decltype(wheel::to_integer<volatile long long>(Int(1))), long long>);
+    static_assert(
+        std::is_same_v<decltype(wheel::fitting<const volatile std::uint8_t>(Int(1))), std::optional<std::uint8_t>>);
+    EXPECT_EQ(wheel::to_integer<const int>(Int(-7)), -7);
+    EXPECT_EQ(wheel::to_integer<volatile std::uint64_t>(two_to(64) - 1), uint64_max);
+    EXPECT_EQ(wheel::to_integer<const volatile std::int64_t>(-two_to(63)), int64_min);
+    EXPECT_EQ(wheel::fitting<const signed char>(Int(-128)), std::optional<signed char>(-128));
+    EXPECT_EQ(wheel::fitting<const signed char>(Int(128)), std::nullopt);
+    EXPECT_EQ(failure_text<wheel::Error>([] { (void)wheel::to_integer<const short>(Int(40000)); }),
+              "the value 40000 does not fit a signed 16-bit integer");
+    EXPECT_EQ(failure_text<wheel::Error>([] { (void)wheel::to_integer<const volatile unsigned>(Int(-1)); }),
+              "the value -1 does not fit an unsigned 32-bit integer");
+}
+
 TEST(IndexMapping, CyclesOfBuiltInIntegersMapAsTheirIntCycle)
 {
     const std::vector<long> longs = {4, 2, 4, 2, 4, 6, 2, 6};

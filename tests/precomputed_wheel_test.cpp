@@ -2,7 +2,9 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "failure_text.hpp"
@@ -191,18 +193,18 @@ TEST(PrecomputedWheel, RefusesWhatItCannotHold)
     const std::vector<Int> cycle{4, 2, 4, 2, 4, 6, 2, 6};
     const std::size_t bytes = 30 + 8 * 8;
     EXPECT_EQ(PrecomputedWheel(cycle, Int(7), bytes).table_bytes(), bytes);
-    EXPECT_EQ(failure_text<wheel::Error>([&] { PrecomputedWheel(cycle, Int(7), bytes - 1); }),
+    EXPECT_EQ(failure_text<wheel::MemoryRefusal>([&] { PrecomputedWheel(cycle, Int(7), bytes - 1); }),
               "a precomputed wheel of period sum 30 needs " + std::to_string(bytes) +
-                  " bytes, more than the limit of " + std::to_string(bytes - 1) + " bytes");
+                  " bytes, more than the given room of " + std::to_string(bytes - 1) + " bytes");
     // Under a limit of everything, a table longer than any vector may be is refused as one that
     // could not be allocated, before any allocation.
     const Int two_63 = Int(1) << 63;
-    EXPECT_EQ(failure_text<wheel::Error>([&] { PrecomputedWheel(std::vector<Int>{two_63}, Int(7), SIZE_MAX); }),
+    EXPECT_EQ(failure_text<wheel::MemoryRefusal>([&] { PrecomputedWheel(std::vector<Int>{two_63}, Int(7), SIZE_MAX); }),
               "a precomputed wheel of period sum " + two_63.get_str() + " needs " + Int(two_63 + 8).get_str() +
                   " bytes, which could not be allocated");
     // A sum beyond any machine's memory is refused by the default limit before allocating.
     const std::string refusal =
-        failure_text<wheel::Error>([] { PrecomputedWheel(std::vector<Int>{power_of_ten(30)}, Int(7)); });
+        failure_text<wheel::MemoryRefusal>([] { PrecomputedWheel(std::vector<Int>{power_of_ten(30)}, Int(7)); });
     EXPECT_EQ(refusal.rfind("a precomputed wheel of period sum 1000000000000000000000000000000 needs ", 0), 0U)
         << refusal;
 }
@@ -214,21 +216,53 @@ TEST(PrecomputedWheel, AWheelBeyondTheLimitIsRefusedBeforeItsCycleIsRead)
     const wheel::PrimeWheel w = wheel::prime_wheel(8, UINT64_MAX);
     // 9699690 entries of 4 bytes (the turn has 1658880 gaps, more than 65536) and 1658880
     // prefix sums of 8 bytes.
-    const std::string refusal = "a precomputed wheel of period sum 9699690 needs 52069800 bytes, more than the limit "
-                                "of 1000000 bytes";
+    const std::string refusal = "a precomputed wheel of period sum 9699690 needs 52069800 bytes, more than the given "
+                                "room of 1000000 bytes";
     std::string text;
-    const std::size_t largest =
-        largest_request_during([&] { text = failure_text<wheel::Error>([&] { PrecomputedWheel(w, 1'000'000); }); });
+    const std::size_t largest = largest_request_during(
+        [&] { text = failure_text<wheel::MemoryRefusal>([&] { PrecomputedWheel(w, 1'000'000); }); });
     EXPECT_EQ(text, refusal);
     EXPECT_LT(largest, std::size_t{1} << 16) << "the cycle of 1658880 gaps was copied";
     // The same gaps as a slice alone are summed where they lie, not copied first.
-    const std::size_t largest_of_slice = largest_request_during(
-        [&] { text = failure_text<wheel::Error>([&] { PrecomputedWheel(w.period, w.first_number, 1'000'000); }); });
+    const std::size_t largest_of_slice = largest_request_during([&] {
+        text = failure_text<wheel::MemoryRefusal>([&] { PrecomputedWheel(w.period, w.first_number, 1'000'000); });
+    });
     EXPECT_EQ(text, refusal);
     EXPECT_LT(largest_of_slice, std::size_t{1} << 16) << "the slice of 1658880 gaps was copied";
     // Within the limit it builds as from the cycle itself.
     EXPECT_EQ(PrecomputedWheel(w, 52069800).table_bytes(), 52069800U);
     EXPECT_NE(failure_text<wheel::Error>([&] { PrecomputedWheel(w, 52069799); }), "no failure");
+}
+
+// A table's entries hold the indices 0 .. length - 1, so at the lengths 256, 65536 and 2^32 the
+// narrower width still serves, and the limit counts that width: period sum × width + length × 8
+// bytes (the prefix sums), a table at exactly its bytes built, one byte less refused.
+TEST(PrecomputedWheel, TheLimitCountsTheWidthOfTheLargestIndex)
+{
+    for (const auto& [gaps, width] : {std::pair<std::size_t, std::size_t>{256, 1}, {65536, 2}}) {
+        const std::vector<Int> ones(gaps, Int(1)); // the period sum is the length
+        const std::size_t bytes = gaps * width + gaps * 8;
+        EXPECT_EQ(PrecomputedWheel(ones, Int(0), bytes).table_bytes(), bytes) << gaps << " gaps";
+        EXPECT_EQ(failure_text<wheel::Error>([&] { PrecomputedWheel(ones, Int(0), bytes - 1); }),
+                  "a precomputed wheel of period sum " + std::to_string(gaps) + " needs " + std::to_string(bytes) +
+                      " bytes, more than the given room of " + std::to_string(bytes - 1) + " bytes")
+            << gaps << " gaps";
+    }
+    // 2^32 gaps of 1, one shared chunk held throughout (the sequence's tables take about 40 MB),
+    // as a wheel whose sum and length are known: its refusal names 4-byte entries.
+    constexpr std::size_t chunk = wheel::detail::SeqStore<std::uint8_t>::chunk_size;
+    const std::shared_ptr<std::uint8_t[]> ones = std::make_shared<std::uint8_t[]>(chunk, std::uint8_t{1});
+    const wheel::Seq<std::uint8_t> gaps([ones](wheel::Sink<std::uint8_t>& out, std::size_t want) {
+        while (out.size() < want) {
+            out.adopt(ones);
+        }
+    });
+    const std::uint64_t length = std::uint64_t{1} << 32;
+    ASSERT_EQ(gaps.extent(length), length);
+    const wheel::PrimeWheel w{{}, Int(0), wheel::Slice<std::uint8_t>(gaps, 0, length), wheel::int_from(length)};
+    EXPECT_EQ(failure_text<wheel::Error>([&] { PrecomputedWheel(w, 1000); }),
+              "a precomputed wheel of period sum 4294967296 needs " + std::to_string(length * 4 + length * 8) +
+                  " bytes, more than the given room of 1000 bytes");
 }
 
 TEST(PrecomputedWheel, TablesTheAllocatorRefusesAreAnError)
@@ -238,7 +272,7 @@ TEST(PrecomputedWheel, TablesTheAllocatorRefusesAreAnError)
     }
     // Within a limit of everything, a table of 2^60 bytes is more than any allocator gives.
     const Int huge = Int(1) << 60;
-    EXPECT_EQ(failure_text<wheel::Error>([&] { PrecomputedWheel(std::vector<Int>{huge}, Int(7), SIZE_MAX); }),
+    EXPECT_EQ(failure_text<wheel::MemoryRefusal>([&] { PrecomputedWheel(std::vector<Int>{huge}, Int(7), SIZE_MAX); }),
               "a precomputed wheel of period sum " + huge.get_str() + " needs " + Int(huge + 8).get_str() +
                   " bytes, which could not be allocated");
 }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 std::string Start::wheelgen_path()
@@ -38,6 +39,31 @@ std::string read_all(int fd, std::size_t limit)
 
 namespace {
 
+std::string resource_name(int resource)
+{
+    switch (resource) {
+    case RLIMIT_AS:
+        return "RLIMIT_AS";
+    case RLIMIT_DATA:
+        return "RLIMIT_DATA";
+    case RLIMIT_FSIZE:
+        return "RLIMIT_FSIZE";
+    default:
+        return "resource " + std::to_string(resource);
+    }
+}
+
+void set_or_leave(int fd, int resource, const rlimit& limit)
+{
+    if (::setrlimit(resource, &limit) == 0) {
+        return;
+    }
+    const std::string why = "this system refuses the limit " + resource_name(resource) + " = " +
+                            std::to_string(limit.rlim_cur) + " bytes: " + std::strerror(errno);
+    (void)::write(fd, why.data(), why.size());
+    ::_exit(limit_refused_status);
+}
+
 // The words execv passes. Under the emulator (qemu-user) the program file comes after the
 // emulator's own words, and its -0 hands the program the start name the test chose.
 std::vector<std::string> exec_words(const Start& start)
@@ -53,14 +79,38 @@ std::vector<std::string> exec_words(const Start& start)
 
 } // namespace
 
+void limit_or_leave(int fd, int resource, rlim_t bytes)
+{
+    set_or_leave(fd, resource, rlimit{bytes, bytes});
+}
+
+void soft_limit_or_leave(int fd, int resource, rlim_t bytes)
+{
+    rlimit limit{};
+    ::getrlimit(resource, &limit);
+    limit.rlim_cur = bytes;
+    set_or_leave(fd, resource, limit);
+}
+
+std::optional<std::string> refused_limit(int resource, rlim_t bytes)
+{
+    auto [why, status] = in_child([&](int fd) { limit_or_leave(fd, resource, bytes); });
+    if (status == limit_refused_status) {
+        return why;
+    }
+    return std::nullopt;
+}
+
 Outcome run_wheelgen(const Start& start)
 {
     int out_pipe[2];
     int err_pipe[2];
-    if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) {
+    int start_pipe[2]; // the marker of main's start
+    if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0 || ::pipe(start_pipe) != 0) {
         ADD_FAILURE() << "pipe failed";
         return {};
     }
+    const std::string start_marker = "WHEELGEN_TEST_START_FD=" + std::to_string(start_pipe[1]);
     const std::vector<std::string> words = exec_words(start);
     const std::string& file = under_emulator() ? wheelgen_emulator.front() : start.path;
     std::vector<char*> argv;
@@ -75,9 +125,10 @@ Outcome run_wheelgen(const Start& start)
         for (const std::string& word : start.environment) {
             ::putenv(const_cast<char*>(word.c_str()));
         }
+        ::putenv(const_cast<char*>(start_marker.c_str()));
+        ::close(start_pipe[0]);
         for (const auto& [resource, value] : start.limits) {
-            const rlimit limit{value, value};
-            ::setrlimit(resource, &limit);
+            limit_or_leave(err_pipe[1], resource, value);
         }
         const int out = start.stdout_file ? ::open(start.stdout_file->c_str(), O_WRONLY) : out_pipe[1];
         ::dup2(out, STDOUT_FILENO);
@@ -92,6 +143,7 @@ Outcome run_wheelgen(const Start& start)
     }
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);
+    ::close(start_pipe[1]);
     if (start.read_delay.count() > 0) {
         pollfd first_output{out_pipe[0], POLLIN, 0};
         ::poll(&first_output, 1, -1);
@@ -104,10 +156,15 @@ Outcome run_wheelgen(const Start& start)
     ::close(err_pipe[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
+    result.reached_main = !read_all(start_pipe[0]).empty();
+    ::close(start_pipe[0]);
     if (WIFEXITED(status)) {
         result.status = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
         result.signal = WTERMSIG(status);
+    }
+    if (result.status == limit_refused_status && !result.reached_main) {
+        result.refused_limit = result.err;
     }
     return result;
 }

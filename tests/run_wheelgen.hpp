@@ -18,6 +18,12 @@ struct Outcome {
     std::string err;
     int status = -1; // the exit status, or -1 when a signal ended the process
     int signal = 0;
+    // The program reached the top of main: the test builds' wheelgen says so on a descriptor of
+    // its own (generator/start_marker.hpp). A death without it came before main, in the loader
+    // or the C++ runtime's start.
+    bool reached_main = false;
+    // Why the system refused a limit of Start::limits, when it did; the program then never ran.
+    std::optional<std::string> refused_limit{};
 };
 
 /// How to start the executable.
@@ -33,6 +39,22 @@ struct Start {
 
     static std::string wheelgen_path();
 };
+
+/// The exit status of a child whose system refused the resource limit it was to run under.
+inline constexpr int limit_refused_status = 125;
+
+/// In a forked child, sets the soft and hard limit of `resource` to `bytes`. Where the system
+/// refuses (macOS refuses address-space and data limits below the size of the whole map, which
+/// is hundreds of GB on arm64), writes why to fd and ends the child with limit_refused_status,
+/// for the test to skip with that reason.
+void limit_or_leave(int fd, int resource, rlim_t bytes);
+
+/// Sets only the soft limit of `resource` to `bytes`, as limit_or_leave does.
+void soft_limit_or_leave(int fd, int resource, rlim_t bytes);
+
+/// Why the system refuses a limit of `bytes` on `resource` in a child of the test, as
+/// limit_or_leave sets it; nothing where it takes it.
+std::optional<std::string> refused_limit(int resource, rlim_t bytes);
 
 /// Runs the executable by fork and exec, not through a shell, so that argv[0] is exactly what
 /// the test says; SIGPIPE is reset to its default in the child, so the program has to ignore

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -202,6 +203,14 @@ TEST(Sequence, RunsAndComparisonsProduceWhatTheyRead)
     EXPECT_EQ(failure_text<wheel::Error>([&] { (void)naturals.run(SIZE_MAX, 1); }),
               "a sequence cannot hold an element at the largest position");
 
+    // A run of no elements reads nothing wherever it stands: at the end of a finite sequence,
+    // past it, and far past what an unbounded one has produced.
+    EXPECT_TRUE(finite.run(15, 0).empty());
+    EXPECT_TRUE(finite.run(1000, 0).empty());
+    const Seq<int> untouched = counted_naturals(calls);
+    EXPECT_TRUE(untouched.run(5000000, 0).empty());
+    EXPECT_EQ(untouched.produced(), 0U);
+
     // The candidate sequence of 2, 3 and 5 from 7, which produces one element per request.
     const Seq<wheel::Int> candidates = wheel::nums(wheel::Int(7), {2, 3, 5});
     const std::span<const wheel::Int> first = candidates.run(0, 5);
@@ -368,20 +377,69 @@ TEST(Sequence, MovedFromSequencesAndSlicesAreEmpty)
 TEST(Slice, LongerThanMemoryIsRefusedAtOnce)
 {
     // A slice of an unbounded sequence whose elements cannot fit in memory is refused before
-    // anything is produced; one that fits, or one of a sequence that has ended, is made.
+    // anything is produced, naming the elements that do not fit; one that fits, or one of a
+    // sequence that has ended, is made.
     int calls = 0;
     const Seq<int> naturals = counted_naturals(calls);
     const std::size_t too_many = wheel::usable_memory() / sizeof(int) + 1;
-    const std::string refused = " elements needs more memory than this process may use";
-    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)naturals.slice(2, SIZE_MAX); }),
-              "a slice of " + std::to_string(SIZE_MAX - 2) + refused);
-    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)naturals.slice(0, too_many); }),
-              "a slice of " + std::to_string(too_many) + refused);
+    const auto refused = [](std::size_t last, std::size_t more) {
+        return "a slice up to position " + std::to_string(last) + " needs " + std::to_string(more) +
+               " more elements produced, of 4 bytes each: more memory than this process may use";
+    };
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)naturals.slice(2, SIZE_MAX); }), refused(SIZE_MAX - 1, SIZE_MAX));
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)naturals.slice(0, too_many); }), refused(too_many - 1, too_many));
     EXPECT_EQ(failure_text<wheel::Error>([&] { (void)wheel::Slice<int>(naturals, 5, too_many); }),
-              "a slice of " + std::to_string(too_many) + refused);
+              refused(too_many + 4, too_many + 5));
+    // One element far out: what does not fit is every element before it.
+    const std::size_t far = std::size_t{1} << 40;
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)naturals.slice(far, 1); }), refused(far, far + 1));
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(naturals.slice(3, 100000).size(), 100000U);
     EXPECT_EQ((Seq<int>{1, 2, 3}.slice(1, SIZE_MAX).size()), 2U);
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)naturals.slice(far, 1); }), refused(far, far + 1 - 100003))
+        << "counts only the elements not yet produced";
+}
+
+// Reading one element, a run or a comparison far beyond what memory can hold is refused at
+// once by the same rule, naming the position, rather than producing until memory is gone.
+TEST(Sequence, ReadsFarBeyondMemoryAreRefusedAtOnce)
+{
+    const std::size_t far = std::size_t{1} << 40;
+    const auto reading = [](std::size_t last, std::size_t more, std::size_t bytes) {
+        return " " + std::to_string(last) + " needs " + std::to_string(more) + " more elements produced, of " +
+               std::to_string(bytes) + " bytes each: more memory than this process may use";
+    };
+    int calls = 0;
+    const Seq<int> naturals = counted_naturals(calls);
+    const std::string at = "reading a sequence at position";
+    const std::string up_to = "comparing a sequence up to position";
+    const struct {
+        const char* what;
+        std::function<void()> read;
+        std::string text;
+    } cases[] = {
+        {"operator[]", [&] { (void)naturals[far]; }, at + reading(far, far + 1, 4)},
+        {"has", [&] { (void)naturals.has(far); }, at + reading(far, far + 1, 4)},
+        {"run", [&] { (void)naturals.run(far, 1); }, at + reading(far, far + 1, 4)},
+        {"run of many", [&] { (void)naturals.run(far - 10, 1000); }, at + reading(far - 10, far - 9, 4)},
+        {"equal, the far one second", [&] { (void)naturals.equal(0, far, 1); }, up_to + reading(far, far + 1, 4)},
+        {"equal, the far one first", [&] { (void)naturals.equal(far, 3, 2); }, up_to + reading(far + 1, far + 2, 4)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(failure_text<wheel::MemoryRefusal>(c.read), c.text) << c.what;
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(naturals[100000], 100000) << "a read that fits is made";
+    EXPECT_TRUE(naturals.equal(7, 7, 200000));
+
+    // The candidates of 1 with the divisor 2: every odd number, exact integers of 32 bytes.
+    const Seq<wheel::Int> odd = wheel::nums(wheel::Int(1), {wheel::Int(2)});
+    EXPECT_EQ(failure_text<wheel::MemoryRefusal>([&] { (void)odd[far]; }),
+              at + reading(far, far + 1, sizeof(wheel::Int)));
+    EXPECT_EQ(odd.produced(), 0U);
+    // A sequence that has ended takes a read past its end as always.
+    const Seq<int> ended{1, 2, 3};
+    EXPECT_EQ(failure_text<wheel::Error>([&] { (void)ended[far]; }), "a sequence was read beyond its end");
 }
 
 // The elements of these sequences share one token, so its use count tells how many are alive.

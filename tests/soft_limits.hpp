@@ -22,15 +22,13 @@ inline constexpr SoftLimit soft_limits[] = {{RLIMIT_AS, wheel::MemoryRoom::Limit
                                             {RLIMIT_DATA, wheel::MemoryRoom::Limit::data}};
 
 /// Runs `report` in a forked child whose soft limit of `resource` is `bytes`, and returns the
-/// text it returned and the child's exit status.
+/// text it returned and the child's exit status; where the system refuses the limit, the reason
+/// and limit_refused_status.
 inline std::pair<std::string, int> with_soft_limit(int resource, std::uint64_t bytes,
                                                    const std::function<std::string()>& report)
 {
     return in_child([&](int fd) {
-        rlimit limit{};
-        ::getrlimit(resource, &limit);
-        limit.rlim_cur = static_cast<rlim_t>(bytes);
-        ::setrlimit(resource, &limit);
+        soft_limit_or_leave(fd, resource, static_cast<rlim_t>(bytes));
         const std::string text = report();
         (void)::write(fd, text.data(), text.size());
     });

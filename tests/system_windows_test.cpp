@@ -1,7 +1,8 @@
 // The write path's own system calls on Windows: WriteFile takes a 32-bit count and writes at
 // most 2^30 bytes a call here, so a larger write comes back short and write_all takes up the
-// rest. The bytes go to NUL from pages that are reserved and never touched, so gigabytes cost
-// neither memory nor disk.
+// rest. The bytes go to NUL from an address range reserved for the whole write, of which only
+// the piece a call may read is committed, read-only zeros: never more than 1 GiB and a page at
+// once, which a 4 GB machine gives, and no disk.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,10 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,15 +24,51 @@ namespace {
 
 constexpr std::size_t most_per_call = std::size_t{1} << 30;
 
-struct Release {
-    void operator()(void* pages) const { VirtualFree(pages, 0, MEM_RELEASE); }
-};
+// `size` bytes of address space, reserved; one window of it at a time is committed.
+class ZeroRange {
+  public:
+    explicit ZeroRange(std::size_t size)
+        : size_(size), base_(static_cast<char*>(VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS)))
+    {
+    }
+    ZeroRange(const ZeroRange&) = delete;
+    ZeroRange& operator=(const ZeroRange&) = delete;
+    ~ZeroRange()
+    {
+        if (base_ != nullptr) {
+            VirtualFree(base_, 0, MEM_RELEASE);
+        }
+    }
 
-// Read-only pages of zeros: Windows and wine map them without backing store.
-std::unique_ptr<void, Release> zero_pages(std::size_t size)
-{
-    return std::unique_ptr<void, Release>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READONLY));
-}
+    [[nodiscard]] const char* data() const { return base_; }
+
+    /// Commits the piece a call from `at` may read (at most most_per_call bytes) as read-only
+    /// zeros, and gives back the window committed before. Returns "" or why the system refused.
+    std::string commit_from(std::size_t at)
+    {
+        if (base_ == nullptr) {
+            return "cannot reserve " + std::to_string(size_) + " bytes of address space";
+        }
+        if (window_length_ > 0) {
+            VirtualFree(base_ + window_at_, window_length_, MEM_DECOMMIT);
+        }
+        window_at_ = at;
+        window_length_ = std::min(most_per_call, size_ - at);
+        if (VirtualAlloc(base_ + at, window_length_, MEM_COMMIT, PAGE_READONLY) == nullptr) {
+            const DWORD error = GetLastError();
+            window_length_ = 0;
+            return "this machine does not commit " + std::to_string(most_per_call) +
+                   " bytes of read-only pages (error " + std::to_string(error) + ")";
+        }
+        return "";
+    }
+
+  private:
+    std::size_t size_;
+    char* base_;
+    std::size_t window_at_ = 0;
+    std::size_t window_length_ = 0;
+};
 
 struct NulDevice {
     int fd = ::_open("NUL", _O_WRONLY | _O_BINARY);
@@ -59,16 +97,20 @@ std::vector<std::ptrdiff_t> pieces_of(std::size_t size)
 // One byte past 2^30, and one size past 2^32 that a 32-bit count would wrap to 3 bytes.
 const std::size_t sizes[] = {most_per_call + 1, (std::size_t{1} << 32) + 3};
 
+// A count that was not cut to 2^30 would write all of the smaller size, or wrapped to 32 bits
+// just 3 bytes of the larger one.
 TEST(WindowsWrite, OneCallWritesAtMost2To30Bytes)
 {
     const NulDevice nul;
     ASSERT_GE(nul.fd, 0);
     for (const std::size_t size : sizes) {
-        const auto pages = zero_pages(size);
-        ASSERT_NE(pages, nullptr) << size;
-        EXPECT_EQ(wheelgen::system_calls::write(nul.fd, pages.get(), size), static_cast<std::ptrdiff_t>(most_per_call))
+        ZeroRange range(size);
+        if (const std::string refused = range.commit_from(0); !refused.empty()) {
+            GTEST_SKIP() << refused;
+        }
+        EXPECT_EQ(wheelgen::system_calls::write(nul.fd, range.data(), size), static_cast<std::ptrdiff_t>(most_per_call))
             << size;
-        EXPECT_EQ(wheelgen::system_calls::write(nul.fd, pages.get(), 5), 5);
+        EXPECT_EQ(wheelgen::system_calls::write(nul.fd, range.data(), 5), 5);
     }
 }
 
@@ -77,20 +119,24 @@ TEST(WindowsWrite, WriteAllTakesUpWhatALargeWriteLeft)
     const NulDevice nul;
     ASSERT_GE(nul.fd, 0);
     for (const std::size_t size : sizes) {
-        const auto pages = zero_pages(size);
-        ASSERT_NE(pages, nullptr) << size;
+        ZeroRange range(size);
+        if (const std::string refused = range.commit_from(0); !refused.empty()) {
+            GTEST_SKIP() << refused;
+        }
         std::vector<std::ptrdiff_t> written;
-        const auto* start = static_cast<const char*>(pages.get());
+        std::string refused;
         std::size_t next = 0; // where the next call must start: right after the bytes written
         const wheelgen::SystemCalls recording{.write = [&](int fd, const void* data, std::size_t count) {
-            EXPECT_EQ(static_cast<const char*>(data), start + next);
+            EXPECT_EQ(static_cast<const char*>(data), range.data() + next);
             EXPECT_EQ(count, size - next);
-            const std::ptrdiff_t result = wheelgen::system_calls::write(fd, data, count);
+            refused = range.commit_from(next);
+            const std::ptrdiff_t result = refused.empty() ? wheelgen::system_calls::write(fd, data, count) : -1;
             written.push_back(result);
             next += result > 0 ? static_cast<std::size_t>(result) : 0;
             return result;
         }};
-        EXPECT_EQ(wheelgen::write_all(nul.fd, std::string_view(start, size), recording), 0) << size;
+        EXPECT_EQ(wheelgen::write_all(nul.fd, std::string_view(range.data(), size), recording), 0) << size;
+        EXPECT_EQ(refused, "") << size;
         EXPECT_EQ(written, pieces_of(size)) << size;
         EXPECT_EQ(next, size);
     }

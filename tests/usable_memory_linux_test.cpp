@@ -65,7 +65,10 @@ class Tree {
 constexpr std::uint64_t mib = std::uint64_t{1} << 20;
 const std::string v2_mount = "30 25 0:26 / /sys/fs/cgroup rw,nosuid shared:4 - cgroup2 cgroup2 rw,nsdelegate\n";
 const std::string v1_mount = "36 32 0:33 / /sys/fs/cgroup/memory rw,relatime shared:17 - cgroup cgroup rw,memory\n";
-const std::string v1_unlimited = "9223372036854771712\n"; // what v1 writes for no limit
+constexpr std::uint64_t two_to_63 = std::uint64_t{1} << 63;
+const std::uint64_t page_bytes = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+// What v1 writes for no limit: 9223372036854771712 with 4 KiB pages.
+const std::string v1_unlimited = std::to_string(two_to_63 - page_bytes) + "\n";
 
 // Mount lines of 100 to 1100 bytes, over 13 KB in all, as an overlay of many layers writes them.
 std::string long_mounts()
@@ -130,6 +133,21 @@ TEST(CgroupMemoryRoom, TheLeastRoomOnTheWayUpToTheRoot)
           {"proc/self/mountinfo", "30 25 0:26 / /sys/fs/cg\\040two rw - cgroup2 cgroup2 rw\n"},
           {"sys/fs/cg two/a/memory.max", "123456789\n"}},
          123456789},
+        {"an escaped space at the very end of the mount point",
+         {{"proc/self/cgroup", "0::/a\n"},
+          {"proc/self/mountinfo", "30 25 0:26 / /sys/fs/cg\\040 rw - cgroup2 cgroup2 rw\n"},
+          {"sys/fs/cg /a/memory.max", "23456789\n"}},
+         23456789},
+        // A bind mount repeats a device and root; one device mounted with another root is
+        // another view, read in its turn.
+        {"one cgroup2 device mounted twice, only the second root leading to the cgroup",
+         {{"proc/self/cgroup", "0::/a/b\n"},
+          {"proc/self/mountinfo", "30 25 0:26 /other /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
+                                  "31 25 0:26 /a /mnt/a rw - cgroup2 cgroup2 rw\n"},
+          {"sys/fs/cgroup/b/memory.max", "1000\n"},
+          {"mnt/a/memory.max", "50000000\n"},
+          {"mnt/a/b/memory.max", "max\n"}},
+         50000000},
         {"passed: a mount whose root does not lead to the cgroup, a hierarchy without memory",
          {{"proc/self/cgroup", "5:memory:/ab\n4:cpu:/ab\n"},
           {"proc/self/mountinfo", "36 32 0:33 /a /sys/fs/cgroup/memory rw - cgroup cgroup rw,memory\n"
@@ -139,9 +157,9 @@ TEST(CgroupMemoryRoom, TheLeastRoomOnTheWayUpToTheRoot)
           {"sys/fs/cgroup/cpu/ab/memory.limit_in_bytes", "1000\n"}},
          std::nullopt},
         {"nothing to read", {}, std::nullopt},
-        // What the group uses, its clean file cache (active or inactive) not counted, is taken
+        // What the group uses, its file cache (active or inactive) not counted, is taken
         // from its limit.
-        {"v2, the group's use less its clean file cache",
+        {"v2, the group's use less its file cache",
          {{"proc/self/cgroup", "0::/a\n"},
           {"proc/self/mountinfo", v2_mount},
           {"sys/fs/cgroup/a/memory.max", "100000000\n"},
@@ -149,15 +167,19 @@ TEST(CgroupMemoryRoom, TheLeastRoomOnTheWayUpToTheRoot)
           {"sys/fs/cgroup/a/memory.stat", "anon 50000000\nfile 20000000\nactive_file 5000000\n"
                                           "inactive_file 15000000\nfile_mapped 1000\n"}},
          100000000 - (70000000 - 5000000 - 15000000)},
-        {"v2, 80 MB of files just written and read: dirty and writeback pages stay used",
+        // Which file pages are reclaimable, v2 and v1 by one rule: those on the file lists
+        // (active_file and inactive_file, in v1 the hierarchy's total_ figures), dirty ones and
+        // those under writeback among them; tmpfs and shared memory (shmem), on the anon lists,
+        // stay used.
+        {"v2, 80 MB of files just written: dirty and writeback pages are reclaimable",
          {{"proc/self/cgroup", "0::/a\n"},
           {"proc/self/mountinfo", v2_mount},
           {"sys/fs/cgroup/a/memory.max", "100000000\n"},
           {"sys/fs/cgroup/a/memory.current", "99000000\n"},
-          {"sys/fs/cgroup/a/memory.stat", "anon 14000000\nfile 85000000\nshmem 5000000\nfile_dirty 3000000\n"
-                                          "file_writeback 1000000\ninactive_anon 19000000\nactive_file 60000000\n"
+          {"sys/fs/cgroup/a/memory.stat", "anon 14000000\nfile 85000000\nshmem 5000000\nfile_dirty 70000000\n"
+                                          "file_writeback 8000000\ninactive_anon 19000000\nactive_file 60000000\n"
                                           "inactive_file 20000000\n"}},
-         100000000 - (99000000 - (60000000 + 20000000 - 3000000 - 1000000))},
+         100000000 - (99000000 - (60000000 + 20000000))},
         {"v2, tmpfs pages count in file but sit on the anon lists: nothing to drop",
          {{"proc/self/cgroup", "0::/a\n"},
           {"proc/self/mountinfo", v2_mount},
@@ -166,13 +188,20 @@ TEST(CgroupMemoryRoom, TheLeastRoomOnTheWayUpToTheRoot)
           {"sys/fs/cgroup/a/memory.stat", "anon 20000000\nfile 40000000\nshmem 40000000\nactive_anon 60000000\n"
                                           "active_file 0\ninactive_file 0\n"}},
          40000000},
-        {"v2, more dirty than listed (figures read at different moments): no clean cache",
+        {"v2, a file cache read above the use (figures read at different moments): the limit",
+         {{"proc/self/cgroup", "0::/a\n"},
+          {"proc/self/mountinfo", v2_mount},
+          {"sys/fs/cgroup/a/memory.max", "100000000\n"},
+          {"sys/fs/cgroup/a/memory.current", "10000000\n"},
+          {"sys/fs/cgroup/a/memory.stat", "active_file 25000000\ninactive_file 5000000\nfile_dirty 5000000\n"}},
+         100000000},
+        {"v2, more dirty than listed (figures read at different moments): the lists count",
          {{"proc/self/cgroup", "0::/a\n"},
           {"proc/self/mountinfo", v2_mount},
           {"sys/fs/cgroup/a/memory.max", "100000000\n"},
           {"sys/fs/cgroup/a/memory.current", "50000000\n"},
           {"sys/fs/cgroup/a/memory.stat", "active_file 1000000\ninactive_file 1000000\nfile_dirty 5000000\n"}},
-         50000000},
+         100000000 - (50000000 - 2000000)},
         {"v1, usage less the hierarchy's inactive file cache, not the group's own",
          {{"proc/self/cgroup", "5:memory:/job\n"},
           {"proc/self/mountinfo", v1_mount},
@@ -181,16 +210,41 @@ TEST(CgroupMemoryRoom, TheLeastRoomOnTheWayUpToTheRoot)
           {"sys/fs/cgroup/memory/job/memory.stat", "cache 8000\ninactive_file 1000\ntotal_cache 9000000\n"
                                                    "total_inactive_file 4194304\n"}},
          104857600 - 44040192 + 4194304},
-        {"v1, usage less the hierarchy's clean file cache, not the group's own",
+        {"v1, 80 MB just written: the hierarchy's dirty and writeback file pages are reclaimable",
          {{"proc/self/cgroup", "5:memory:/job\n"},
           {"proc/self/mountinfo", v1_mount},
           {"sys/fs/cgroup/memory/job/memory.limit_in_bytes", "104857600\n"},
           {"sys/fs/cgroup/memory/job/memory.usage_in_bytes", "94371840\n"},
           {"sys/fs/cgroup/memory/job/memory.stat", "cache 8000\ndirty 7000\nactive_file 2000\ninactive_file 1000\n"
-                                                   "total_cache 83886080\ntotal_dirty 1048576\n"
-                                                   "total_writeback 0\ntotal_inactive_file 20971520\n"
+                                                   "total_cache 83886080\ntotal_dirty 73400320\n"
+                                                   "total_writeback 10485760\ntotal_inactive_file 20971520\n"
                                                    "total_active_file 62914560\n"}},
-         104857600 - (94371840 - (62914560 + 20971520 - 1048576))},
+         104857600 - (94371840 - (62914560 + 20971520))},
+        {"v1, shared memory (total_shmem, on the anon lists) stays used",
+         {{"proc/self/cgroup", "5:memory:/job\n"},
+          {"proc/self/mountinfo", v1_mount},
+          {"sys/fs/cgroup/memory/job/memory.limit_in_bytes", "104857600\n"},
+          {"sys/fs/cgroup/memory/job/memory.usage_in_bytes", "94371840\n"},
+          {"sys/fs/cgroup/memory/job/memory.stat", "total_cache 83886080\ntotal_shmem 73400320\n"
+                                                   "total_active_anon 83886080\ntotal_inactive_file 6291456\n"
+                                                   "total_active_file 4194304\n"}},
+         104857600 - (94371840 - (6291456 + 4194304))},
+        // The kernel's "no limit" in v1 is 2^63 less one page, whatever the page size: within
+        // a page of 2^63 no limit is set, and the groups on the way count as unlimited.
+        {"v1, no limit anywhere: 2^63 less a page",
+         {{"proc/self/cgroup", "5:memory:/job\n"},
+          {"proc/self/mountinfo", v1_mount},
+          {"sys/fs/cgroup/memory/memory.limit_in_bytes", v1_unlimited},
+          {"sys/fs/cgroup/memory/memory.usage_in_bytes", "5000000000\n"},
+          {"sys/fs/cgroup/memory/job/memory.limit_in_bytes", v1_unlimited},
+          {"sys/fs/cgroup/memory/job/memory.usage_in_bytes", "1000000\n"}},
+         std::nullopt},
+        {"v1, 2^63 less two pages is a limit",
+         {{"proc/self/cgroup", "5:memory:/job\n"},
+          {"proc/self/mountinfo", v1_mount},
+          {"sys/fs/cgroup/memory/job/memory.limit_in_bytes", std::to_string(two_to_63 - 2 * page_bytes) + "\n"},
+          {"sys/fs/cgroup/memory/job/memory.usage_in_bytes", "1000000\n"}},
+         two_to_63 - 2 * page_bytes - 1000000},
         {"v2, a parent whose children use most of it",
          {{"proc/self/cgroup", "0::/a/b\n"},
           {"proc/self/mountinfo", v2_mount},
@@ -326,6 +380,54 @@ TEST(MemoryRoom, ACgroupLimitBindsIt)
     const wheel::MemoryRoom room = wheel::detail::memory_room(tree.root());
     EXPECT_EQ(room.bytes, 200000000U);
     EXPECT_EQ(room.binding, wheel::MemoryRoom::Limit::control_group);
+}
+
+// The pages of a file on tmpfs or ramfs are charged to its writer's control group and stay in
+// memory: they count against the group's limit and the machine's memory, as resident pages do,
+// and not against RLIMIT_AS, which counts the address space alone.
+TEST(MemoryRoom, AFileInMemoryCountsWhereResidentPagesDo)
+{
+    using Limit = wheel::MemoryRoom::Limit;
+    constexpr std::uint64_t gib = std::uint64_t{1} << 30;
+    const std::string status = "VmSize:\t 1048576 kB\nVmRSS:\t 1048576 kB\nVmData:\t 1024 kB\n";
+    const Tree group({{"proc/self/cgroup", "0::/job\n"},
+                      {"proc/self/mountinfo", v2_mount},
+                      {"proc/self/status", status},
+                      {"sys/fs/cgroup/job/memory.max", "300000000\n"},
+                      {"sys/fs/cgroup/job/memory.current", "100000000\n"}});
+    const std::uint64_t machine = wheel::detail::posix_limits().machine;
+    if (machine < 4 * gib || wheel::memory_room().bytes <= 200000000) {
+        GTEST_SKIP() << "this machine bounds memory below the limits tried";
+    }
+    const struct {
+        std::uint64_t file_bytes;
+        std::uint64_t room;
+        Limit binding;
+    } in_group[] = {{0, 200000000, Limit::control_group},
+                    {50000000, 150000000, Limit::control_group},
+                    {200000000, 0, Limit::control_group},
+                    {UINT64_MAX, 0, Limit::machine}}; // no room anywhere: the first limit binds
+    for (const auto& c : in_group) {
+        const wheel::MemoryRoom room = wheel::detail::memory_room(group.root(), c.file_bytes);
+        EXPECT_EQ(room.bytes, c.room) << c.file_bytes << " bytes in memory";
+        EXPECT_EQ(room.binding, c.binding) << c.file_bytes << " bytes in memory";
+    }
+    const Tree alone({{"proc/self/status", status}});
+    if (wheel::detail::posix_limits().address_space == UINT64_MAX && wheel::detail::posix_limits().data == UINT64_MAX) {
+        const wheel::MemoryRoom room = wheel::detail::memory_room(alone.root(), gib);
+        EXPECT_EQ(room.bytes, machine - 2 * gib) << "the machine's memory less 1 GiB resident and 1 GiB of file";
+        EXPECT_EQ(room.binding, Limit::machine);
+    }
+    if (under_emulator()) {
+        GTEST_SKIP() << limits_ignored_by_emulator;
+    }
+    // RLIMIT_AS of 1.5 GiB with 1 GiB mapped leaves 512 MiB, 1 GiB of file or not.
+    const auto [text, status_code] = with_soft_limit(RLIMIT_AS, 3 * gib / 2, [&alone] {
+        const wheel::MemoryRoom room = wheel::detail::memory_room(alone.root(), gib);
+        return std::to_string(room.bytes) + " bound by " + std::to_string(static_cast<int>(room.binding));
+    });
+    EXPECT_EQ(text, std::to_string(gib / 2) + " bound by " + std::to_string(static_cast<int>(Limit::address_space)));
+    EXPECT_EQ(status_code, 0);
 }
 
 // In a child whose soft limit is set below everything else, the room is what the kernel lets

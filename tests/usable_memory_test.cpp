@@ -24,20 +24,33 @@ constexpr std::uint64_t mib = std::uint64_t{1} << 20;
 constexpr std::uint64_t gib = std::uint64_t{1} << 30;
 constexpr std::uint64_t none = std::numeric_limits<std::uint64_t>::max();
 
+using Limit = wheel::MemoryRoom::Limit;
+
+// The room that limits leave a process that takes so much, and the limit that binds it.
+struct RoomCase {
+    const char* what;
+    wheel::detail::MemoryLimits limits;
+    wheel::detail::ProcessMemory taken;
+    std::uint64_t bytes;
+    Limit binding;
+};
+
+void expect_rooms(std::span<const RoomCase> cases)
+{
+    for (const RoomCase& c : cases) {
+        const wheel::MemoryRoom room = wheel::detail::room_within(c.limits, c.taken);
+        EXPECT_EQ(room.bytes, c.bytes) << c.what;
+        EXPECT_EQ(room.binding, c.binding) << c.what;
+    }
+}
+
 } // namespace
 
 // Each limit less what it counts, the least binding; ties go to the first of machine, address
 // space, data and control group.
 TEST(RoomWithin, TheLeastOfTheLimitsLessWhatEachCounts)
 {
-    using Limit = wheel::MemoryRoom::Limit;
-    const struct {
-        const char* what;
-        wheel::detail::MemoryLimits limits;
-        wheel::detail::ProcessMemory taken;
-        std::uint64_t bytes;
-        Limit binding;
-    } cases[] = {
+    const RoomCase cases[] = {
         {"no limit at all", {none, none, none, none}, {gib, gib, gib}, none, Limit::machine},
         {"the machine less the resident size",
          {4 * gib, none, none, none},
@@ -62,11 +75,45 @@ TEST(RoomWithin, TheLeastOfTheLimitsLessWhatEachCounts)
         {"more taken than a limit allows", {4 * gib, gib, none, none}, {gib, 2 * gib, 0}, 0, Limit::address_space},
         {"a tie goes to the machine", {3 * gib, 2 * gib, none, none}, {gib, 0, 0}, 2 * gib, Limit::machine},
     };
-    for (const auto& c : cases) {
-        const wheel::MemoryRoom room = wheel::detail::room_within(c.limits, c.taken);
-        EXPECT_EQ(room.bytes, c.bytes) << c.what;
-        EXPECT_EQ(room.binding, c.binding) << c.what;
-    }
+    expect_rooms(cases);
+}
+
+// macOS counts both RLIMIT_AS and RLIMIT_DATA against the whole map, which for a small arm64
+// process is hundreds of GB of reserved address space, and refuses a limit below the map's size
+// now: `ulimit -v` or `ulimit -d` leaves only what lies between. The figures are those a Mac's
+// task_info gives a small process (374 GiB mapped, 1.8 MiB resident, a 1.1 MiB footprint) on a
+// 16 GiB machine.
+TEST(TaskMemory, TheWholeMapCountsAgainstBothLimits)
+{
+    constexpr std::uint64_t map = 401'508'302'848;
+    constexpr std::uint64_t resident = 1'933'312;
+    constexpr std::uint64_t footprint = 1'163'264;
+    const wheel::detail::ProcessMemory task = wheel::detail::process_memory_of_task({map, resident, footprint});
+    const RoomCase cases[] = {
+        {"no limit: the machine less the footprint",
+         {16 * gib, none, none, none},
+         task,
+         16 * gib - footprint,
+         Limit::machine},
+        {"ulimit -v 40 MiB above the map",
+         {16 * gib, map + 40 * mib, none, none},
+         task,
+         40 * mib,
+         Limit::address_space},
+        {"ulimit -d 36 MiB above the map", {16 * gib, none, map + 36 * mib, none}, task, 36 * mib, Limit::data},
+        {"both, the data limit the lower", {16 * gib, map + gib, map + 2 * mib, none}, task, 2 * mib, Limit::data},
+        {"the map grown past the limit since it was set",
+         {16 * gib, map - mib, none, none},
+         task,
+         0,
+         Limit::address_space},
+        {"an answer without the footprint: the resident size",
+         {16 * gib, none, none, none},
+         wheel::detail::process_memory_of_task({map, resident, {}}),
+         16 * gib - resident,
+         Limit::machine},
+    };
+    expect_rooms(cases);
 }
 
 // /proc hands over whole lines: a read comes back short whenever the next line does not fit the
@@ -131,6 +178,9 @@ TEST(MemoryRoom, ASoftLimitBindsIt)
                    (room.bytes < 1536 * mib ? " below" : " not below") +
                    (room.bytes > 1024 * mib ? " the limit, far from 0" : " the limit, near 0");
         });
+        if (status == limit_refused_status) {
+            GTEST_SKIP() << text;
+        }
         EXPECT_EQ(text, std::to_string(static_cast<int>(c.limit)) + " below the limit, far from 0") << c.resource;
         EXPECT_EQ(status, 0);
     }

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -40,15 +41,14 @@ extern "C" const char* __asan_default_options() // NOLINT(bugprone-reserved-iden
 
 namespace {
 
-// Runs f in a child whose address space is limited to what it uses now plus `room`.
+// Runs f in a child whose address space is limited to what it uses now plus `room` (where the
+// system refuses that limit: the reason, and limit_refused_status).
 std::pair<std::string, int> in_limited_child(rlim_t room, const std::function<void(int fd)>& f)
 {
     return in_child([&](int fd) {
         long pages = 0;
         std::ifstream("/proc/self/statm") >> pages;
-        const rlim_t bytes = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + room;
-        const rlimit limit{bytes, bytes};
-        ::setrlimit(RLIMIT_AS, &limit);
+        limit_or_leave(fd, RLIMIT_AS, static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + room);
         f(fd);
     });
 }
@@ -165,6 +165,9 @@ TEST(WheelgenFailures, ProgramNameTable)
 
 TEST(WheelgenFailures, AFullDiskEndsWithItsReason)
 {
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "this system has no /dev/full (macOS, the BSDs), the device that is always full";
+    }
     Start start{{"wheelgen", "3"}};
     start.stdout_file = "/dev/full";
     const Outcome r = run_wheelgen(start);
@@ -191,6 +194,10 @@ TEST(WheelgenFailures, AFileSizeLimitEndsWithItsReason)
     start.stdout_file = file.string();
     start.limits = {{RLIMIT_FSIZE, rlim_t{100} << 10}}; // ulimit -f 100
     const Outcome r = run_wheelgen(start);
+    if (r.refused_limit) {
+        std::filesystem::remove(file);
+        GTEST_SKIP() << *r.refused_limit;
+    }
     EXPECT_EQ(r.err, "wheelgen: cannot write the output: File too large\n");
     EXPECT_EQ(r.status, 1) << "signal " << r.signal;
     std::filesystem::remove(file);
@@ -249,7 +256,11 @@ TEST(WheelgenFailures, AMemoryLimitRefusesACountAtOnce)
         SCOPED_TRACE(c.count + " under " + std::to_string(c.bytes));
         Start start{{"wheelgen", c.count}};
         start.limits = {{c.resource, c.bytes}};
-        expect_failure(run_wheelgen(start), c.line);
+        const Outcome r = run_wheelgen(start);
+        if (r.refused_limit) {
+            GTEST_SKIP() << *r.refused_limit;
+        }
+        expect_failure(r, c.line);
     }
     if (!bound_knows_mapped_bytes) {
         GTEST_SKIP() << "the data-limit cases held; the address-space cases " << mapped_bytes_unknown;
@@ -273,6 +284,10 @@ struct LimitedRuns {
         start.limits = {{resource, bytes}};
         start.stdout_file = "/dev/null";
         const Outcome r = run_wheelgen(start);
+        if (r.refused_limit) {
+            ADD_FAILURE() << *r.refused_limit << ", although it took a smaller one";
+            return Under::refused;
+        }
         if (r.status == 0 && r.err.empty()) {
             return Under::succeeded;
         }
@@ -301,6 +316,12 @@ TEST(WheelgenFailures, EveryMemoryLimitRefusesAtOnceOrSuffices)
     }
     constexpr rlim_t kib = 1024;
     constexpr rlim_t mib = 1024 * kib;
+    // The least limits the runs below set.
+    for (const auto& [resource, least] : {std::pair{RLIMIT_AS, mib}, std::pair{RLIMIT_DATA, 512 * kib}}) {
+        if (const std::optional<std::string> refused = refused_limit(resource, least)) {
+            GTEST_SKIP() << *refused;
+        }
+    }
     // Small counts run under an address-space limit of 8 MiB.
     for (const char* count : {"1", "3", "7"}) {
         const LimitedRuns runs{count, RLIMIT_AS};
@@ -352,11 +373,13 @@ TEST(WheelgenFailures, EveryMemoryLimitRefusesAtOnceOrSuffices)
     }
 }
 
-// Under an address-space limit too small for the program, every run that starts at all ends in
+// Under an address-space limit too small for the program, every run that reaches main ends in
 // one line and status 1: the std::bad_alloc of the first allocation that fails is thrown and
 // reported even where the C++ runtime could not set aside its emergency store for exceptions.
-// A limit that stops the dynamic loader (status 127, its own message) ends the run before the
-// program starts; below 3 MB the loader itself may crash.
+// A limit that stops the dynamic loader (status 127, its own message) or crashes it, as Debian's
+// loader crashes in its TLS set-up with zig's binaries below 3.9 MB, ends the run before main:
+// the test builds' wheelgen marks main's start (generator/start_marker.hpp), and a run without
+// the mark is the loader's, not the program's.
 TEST(WheelgenFailures, TheTiniestLimitsEndInOneLine)
 {
     if (under_emulator()) {
@@ -365,16 +388,22 @@ TEST(WheelgenFailures, TheTiniestLimitsEndInOneLine)
     if (under_sanitizer) {
         GTEST_SKIP() << "the sanitizer's start needs more address space than the limits leave";
     }
+    constexpr rlim_t least = rlim_t{3} << 20;
+    if (const std::optional<std::string> refused = refused_limit(RLIMIT_AS, least)) {
+        GTEST_SKIP() << *refused;
+    }
     std::size_t reported = 0;
-    for (rlim_t bytes = rlim_t{3} << 20; bytes <= rlim_t{6} << 20; bytes += rlim_t{16} << 10) {
+    std::size_t before_main = 0;
+    for (rlim_t bytes = least; bytes <= rlim_t{6} << 20; bytes += rlim_t{16} << 10) {
         Start start{{"wheelgen", "3"}};
         start.limits = {{RLIMIT_AS, bytes}};
         start.stdout_file = "/dev/null";
         const Outcome r = run_wheelgen(start);
-        if (r.status == 127) {
-            continue; // the loader's failure: the program never ends with 127
+        if (!r.reached_main) {
+            ++before_main;
+            continue;
         }
-        if (r.status == 0) {
+        if (r.status == 0 && r.err.empty()) {
             continue;
         }
         ++reported;
@@ -384,7 +413,7 @@ TEST(WheelgenFailures, TheTiniestLimitsEndInOneLine)
                      r.err.find('\n') == r.err.size() - 1))
             << bytes << " bytes: " << r.err;
     }
-    EXPECT_GT(reported, 0U);
+    EXPECT_GT(reported, 0U) << before_main << " runs died before main";
 }
 
 // Memory that runs out although the bound allowed the count (here it is told there is no bound)
@@ -405,6 +434,9 @@ TEST(WheelgenFailures, RunningOutOfMemory)
             (void)::write(fd, reported.data(), reported.size());
         }
     });
+    if (status == limit_refused_status) {
+        GTEST_SKIP() << text;
+    }
     EXPECT_EQ(text, "out of memory");
     EXPECT_EQ(status, 0);
     EXPECT_EQ(wheelgen::report_text(wheelgen::Failure("a failure's own text")), "a failure's own text");
@@ -426,6 +458,9 @@ TEST(WheelgenFailures, AFailedGmpAllocationIsReported)
         mpz_init2(huge, mp_bitcnt_t{1} << 36); // 8 GiB
         mpz_clear(huge);
     });
+    if (status == limit_refused_status) {
+        GTEST_SKIP() << err;
+    }
     EXPECT_EQ(err, "probe: out of memory\n");
     EXPECT_EQ(status, 1);
 }

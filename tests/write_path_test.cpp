@@ -6,8 +6,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "count_three.hpp"
 #include "failure_text.hpp"
+#include "generator/code_gen.hpp"
 #include "generator/failure.hpp"
 #include "generator/failure_report.hpp"
 #include "generator/output.hpp"
@@ -102,7 +105,7 @@ TEST(WritePath, GoesOnAfterInterruptedShortAndBlockedWrites)
 {
     const std::string text = "namespace Velmora\n{\n\tpartial class VelmoraTable\n";
     FakeSystem system;
-    system.writes = {{EINTR}, {0, 5}, {EAGAIN}, {EINTR}, {0, 1}, {EWOULDBLOCK}, {0, 0}};
+    system.writes = {{EINTR}, {0, 5}, {EAGAIN}, {EINTR}, {0, 1}, {EWOULDBLOCK}};
     system.polls = {EINTR, 0}; // an interrupted wait is waited again
     EXPECT_EQ(write_through(system, text), "no failure");
     EXPECT_EQ(system.written(), text);
@@ -121,6 +124,9 @@ TEST(WritePath, AFailedWriteOrWaitEndsWithItsReason)
         {{{0, 3}, {EFBIG}}, {}, "cannot write the output: File too large"},
         {{{EIO}}, {}, "cannot write the output: Input/output error"},
         {{{EAGAIN}}, {ENOMEM}, "cannot write the output: Cannot allocate memory"},
+        // A write that takes nothing and names no error is asked no more: again would spin.
+        {{{0, 0}}, {}, "cannot write the output: the system took no bytes"},
+        {{{0, 3}, {EINTR}, {0, 0}}, {}, "cannot write the output: the system took no bytes"},
     };
     for (const auto& c : cases) {
         FakeSystem system;
@@ -187,6 +193,83 @@ TEST(FailureReport, ALongLineGoesOutWholeInPipeSizedPieces)
     EXPECT_EQ(system.written(), line);
     for (const std::string& call : system.calls) {
         EXPECT_LE(call.size(), 4096U);
+    }
+}
+
+// A system that takes no byte of any write, standard error's included: the run ends after one
+// write to each, with the one line it could not deliver and status 1.
+TEST(Run, AWriteThatTakesNothingEndsTheRunAtOnce)
+{
+    const std::vector<std::string_view> args = {"3"};
+    FakeSystem system;
+    constexpr std::size_t offered = 1000;
+    system.writes.assign(offered, Step{0, 0});
+    EXPECT_EQ(wheelgen::run("/usr/bin/wheelgen", args, system.fakes()), 1);
+    EXPECT_EQ(offered - system.writes.size(), 2U) << "the write calls made";
+    EXPECT_EQ(system.events, std::vector<std::string>({"write 1: ", "write 2: "}));
+
+    FakeSystem report_only;
+    report_only.writes.assign(offered, Step{0, 0});
+    EXPECT_EQ(wheelgen::report_failure("wheelgen", "the text", fake_fd, report_only.fakes()), 1);
+    EXPECT_EQ(offered - report_only.writes.size(), 1U) << "the write calls made";
+}
+
+// Standard output as a file held in memory (tmpfs, ramfs): the text counts in the run's memory.
+// Before the search the room must hold the search, the buffer and tables after it and a bound on
+// the text; once the cycle is known, the exact text beside the buffer and tables. Either refusal
+// writes nothing to standard output. The fake room is a control group's: what the file takes
+// comes off it.
+TEST(Run, AnOutputHeldInMemoryCountsInTheNeed)
+{
+    const std::vector<std::string_view> args = {"3"};
+    const std::uint64_t bound = wheelgen::text_bytes_at_most(3)->bytes + 1; // the last line feed too
+    const std::uint64_t exact = count_three_text.size() + 1;
+    const std::uint64_t after = wheelgen::Output::default_capacity + wheelgen::rendering_tables_bytes;
+    const std::uint64_t search = *wheel::to_uint64(wheel::prime_wheel_memory(wheel::Int(8)));
+    const std::uint64_t fits = search + after + bound;
+    const std::string table = "write 1: " + std::string(count_three_text) + "\n";
+    const std::string refusal = "write 2: wheelgen: the count of base primes 3 is too large: its ";
+    const std::string in_memory = " bytes, written to a file held in memory (tmpfs or ramfs), ";
+    const std::string limit = " more memory than the memory limit of its control group leaves\n";
+    const struct {
+        const char* what;
+        bool held;
+        std::vector<std::uint64_t> rooms; // the group's room at each reading, before the file
+        std::vector<std::uint64_t> asked; // the file's bytes each reading counted
+        std::vector<std::string> events;
+    } cases[] = {
+        {"room for all", true, {fits, fits, fits}, {0, bound, exact}, {table, "close 1"}},
+        {"one byte short before the search",
+         true,
+         {fits - 1, fits - 1},
+         {0, bound},
+         {refusal + "gap cycle has 8 gaps, which with its table of up to " + std::to_string(bound) + in_memory +
+          "need" + limit}},
+        {"others took the room during the search",
+         true,
+         {fits, fits, exact + after - 1},
+         {0, bound, exact},
+         {refusal + "table of " + std::to_string(exact) + in_memory + "needs" + limit}},
+        {"the exact text fits where the bound did",
+         true,
+         {fits, fits, exact + after},
+         {0, bound, exact},
+         {table, "close 1"}},
+        {"not held in memory: the text counts nowhere", false, {after + search}, {0}, {table, "close 1"}},
+    };
+    for (const auto& c : cases) {
+        FakeSystem system;
+        wheelgen::SystemCalls calls = system.fakes();
+        std::vector<std::uint64_t> asked;
+        calls.held_in_memory = [&c](int fd) { return c.held && fd == STDOUT_FILENO; };
+        calls.memory_room_beside = [&](std::uint64_t bytes) {
+            const std::uint64_t room = c.rooms.at(asked.size());
+            asked.push_back(bytes);
+            return wheel::MemoryRoom(room - std::min(room, bytes), wheel::MemoryRoom::Limit::control_group);
+        };
+        EXPECT_EQ(wheelgen::run("/usr/bin/wheelgen", args, calls), c.events.size() == 1 ? 1 : 0) << c.what;
+        EXPECT_EQ(asked, c.asked) << c.what;
+        EXPECT_EQ(system.events, c.events) << c.what;
     }
 }
 

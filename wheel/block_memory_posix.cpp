@@ -10,7 +10,7 @@
 
 #include "wheel/detail/page_hints.hpp"
 
-namespace wheel {
+namespace wheel::detail {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::shared_ptr<std::uint8_t[]> allocate_block(std::size_t bytes, Residence resi
     return {memory, [length](std::uint8_t* p) { ::munmap(p, length); }};
 }
 
-} // namespace wheel
+} // namespace wheel::detail

@@ -5,7 +5,7 @@
 #include <limits>
 #include <new>
 
-namespace wheel {
+namespace wheel::detail {
 
 // VirtualAlloc reserves and commits whole pages of the block and nothing beside it; a page
 // becomes resident when it is first written. Large pages need a privilege that a build tool
@@ -38,4 +38,4 @@ void make_resident(std::span<std::uint8_t> /*bytes*/)
     // Committed with the block: a job's limit refuses the commit itself.
 }
 
-} // namespace wheel
+} // namespace wheel::detail

@@ -17,8 +17,8 @@ namespace {
 // all. Only the gap into the word's first candidate depends on what came before: it is written
 // over the first lane, and checked, as a scalar. 27 instructions a word (3.4 a sieve byte,
 // against 8 for the table lookups), whatever the bytes hold. The merge-masked form of the
-// compress: the zero-masked one and vpcompressd on 32-bit offsets were slower (BENCHMARKS.md,
-// appendix).
+// compress: the zero-masked one and vpcompressd on 32-bit offsets were slower
+// (doc/benchmark-history.md).
 [[gnu::target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt")]] void
 decode_vbmi2(Decoded& at, const std::uint8_t* end, const std::uint8_t* full, const WordLayout& layout)
 {

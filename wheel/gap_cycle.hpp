@@ -13,10 +13,7 @@
 #include <span>
 #include <string>
 #include <type_traits>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <variant>
 
 #include "wheel/error.hpp"
 #include "wheel/sequence.hpp"
@@ -146,70 +143,68 @@ template <class T> class TrialScreen {
     std::array<T, screened_elements> front_{};
 };
 
-// The same for bytes, sixteen trials per vector compare, the flags kept in registers and the
-// front's elements broadcast once per search: for each group of sixteen trials eight unaligned
-// loads, eight compares and seven ANDs, about 1.6 instructions a trial. Every x86-64 has SSE2,
-// whose movemask gathers the flags in one instruction; elsewhere the multiplication does.
-template <> class TrialScreen<std::uint8_t> {
-  public:
-    explicit TrialScreen(const std::uint8_t* front)
-    {
-        for (std::size_t j = 0; j < screened_elements; ++j) {
-            expected_[j] = Bytes{} + front[j];
-        }
-    }
-
-    std::uint64_t operator()(const std::uint8_t* later) const
-    {
-        std::uint64_t mask = 0;
-        for (std::size_t g = 0; g < screened_trials / 16; ++g) {
-            Bytes alive = ~Bytes{};
-            for (std::size_t j = 0; j < screened_elements; ++j) {
-                Bytes part;
-                std::memcpy(&part, later + 16 * g + j, 16);
-                alive &= reinterpret_cast<Bytes>(part == expected_[j]); // 0xff where equal
-            }
-            mask |= flags_of(alive) << (16 * g);
-        }
-        return mask;
-    }
-
-  private:
-    using Bytes = std::uint8_t __attribute__((vector_size(16)));
-
-    // Bit k set where byte k is 0xff (each byte is 0 or 0xff).
-#if defined(__SSE2__)
-    static std::uint64_t flags_of(Bytes alive)
-    {
-        return static_cast<std::uint64_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(alive)) & 0xffff);
-    }
-#else
-    static std::uint64_t flags_of(Bytes alive)
-    {
-        std::array<std::uint8_t, 16> flags{};
-        std::memcpy(flags.data(), &alive, 16);
-        return gather_bits(flags.data()) | gather_bits(flags.data() + 8) << 8;
-    }
-#endif
-
-    std::array<Bytes, screened_elements> expected_{};
-};
-
-// Screens the block of trials n .. n + 63, which requires elements up to n + screen_window - 1
-// to be produced. A window that crosses a chunk edge is gathered into a local buffer first, so
-// that the trials beside every chunk edge are screened like the others.
-template <class T> std::uint64_t screen_block(const TrialScreen<T>& screen, const Seq<T>& xs, std::size_t n)
+// The elements a block of trials n .. n + 63 screens, n .. n + screen_window - 1, which must be
+// produced: in place where they lie in one chunk, or else gathered into `window`, so that the
+// trials beside every chunk edge are screened like the others.
+template <class T> const T* screened_run(const Seq<T>& xs, std::size_t n, std::array<T, screen_window>& window)
 {
     if (const std::span<const T> later = xs.run(n, screen_window); later.size() == screen_window) {
-        return screen(later.data());
+        return later.data();
     }
-    std::array<T, screen_window> window{};
     for (std::size_t done = 0; done < screen_window;) {
         const std::span<const T> part = xs.run(n + done, screen_window - done);
         std::copy(part.begin(), part.end(), window.begin() + static_cast<std::ptrdiff_t>(done));
         done += part.size();
     }
-    return screen(window.data());
+    return window.data();
+}
+
+// What a search reports of its trials; this one counts nothing.
+struct NoSearchTally {
+    void screened(std::uint64_t /*let_through*/) {}
+    void checked() {}
+};
+
+// The search of get_period with the screen of its choice, for the trials from screened_from on
+// in blocks of 64. Always inlined, so that a caller built for a wider vector unit inlines that
+// unit's screen into the loop.
+template <class T, class Screen, class Tally>
+[[gnu::always_inline]] inline Slice<T> find_period(const Seq<T>& xs, Tally& tally)
+{
+    std::optional<Screen> screen; // the front's elements, once they exist
+    // Where a screened block's elements are gathered when they cross a chunk edge.
+    std::conditional_t<std::is_arithmetic_v<T>, std::array<T, screen_window>, std::monostate> window{};
+    for (std::size_t n = 1;;) {
+        if constexpr (std::is_arithmetic_v<T>) {
+            if (n >= screened_from && xs.extent(n + screen_window) == n + screen_window) {
+                // Every trial the screen lets through is still checked in full, in order.
+                static_assert(screened_elements <= SeqStore<T>::chunk_size);
+                if (!screen) {
+                    screen.emplace(xs.run(0, screened_elements).data());
+                }
+                std::uint64_t alive = (*screen)(screened_run(xs, n, window));
+                tally.screened(alive);
+                for (; alive != 0; alive &= alive - 1) {
+                    const std::size_t trial = n + static_cast<std::size_t>(std::countr_zero(alive));
+                    tally.checked();
+                    if (accepts_trial(xs, trial)) {
+                        return xs.slice(0, trial);
+                    }
+                }
+                n += screened_trials;
+                continue;
+            }
+        }
+        tally.checked();
+        if (accepts_trial(xs, n)) {
+            return xs.slice(0, n);
+        }
+        // A finite non-empty xs of m elements can only be accepted at a trial n with 5n <= m.
+        if (const auto size = xs.known_size(); size && *size > 0 && *size / 5 <= n) {
+            throw Error("no gap cycle: the sequence ends before its front repeats five times");
+        }
+        ++n;
+    }
 }
 
 } // namespace detail
@@ -222,34 +217,12 @@ template <class T> std::uint64_t screen_block(const TrialScreen<T>& screen, cons
 template <std::equality_comparable T>
 requires std::semiregular<T> Slice<T> get_period(const Seq<T>& xs)
 {
-    std::optional<detail::TrialScreen<T>> screen; // the front's elements, once they exist
-    for (std::size_t n = 1;;) {
-        if constexpr (std::is_arithmetic_v<T>) {
-            if (n >= detail::screened_from && xs.extent(n + detail::screen_window) == n + detail::screen_window) {
-                // Every trial the screen lets through is still checked in full, in order.
-                static_assert(detail::screened_elements <= detail::SeqStore<T>::chunk_size);
-                if (!screen) {
-                    screen.emplace(xs.run(0, detail::screened_elements).data());
-                }
-                for (std::uint64_t alive = detail::screen_block(*screen, xs, n); alive != 0; alive &= alive - 1) {
-                    const std::size_t trial = n + static_cast<std::size_t>(std::countr_zero(alive));
-                    if (detail::accepts_trial(xs, trial)) {
-                        return xs.slice(0, trial);
-                    }
-                }
-                n += detail::screened_trials;
-                continue;
-            }
-        }
-        if (detail::accepts_trial(xs, n)) {
-            return xs.slice(0, n);
-        }
-        // A finite non-empty xs of m elements can only be accepted at a trial n with 5n <= m.
-        if (const auto size = xs.known_size(); size && *size > 0 && *size / 5 <= n) {
-            throw Error("no gap cycle: the sequence ends before its front repeats five times");
-        }
-        ++n;
-    }
+    detail::NoSearchTally tally;
+    return detail::find_period<T, detail::TrialScreen<T>>(xs, tally);
 }
+
+/// The same for bytes (the gaps of wheels that fit machine integers): the library's own
+/// search, which screens its trials with the widest vector compares this processor has.
+template <> Slice<std::uint8_t> get_period(const Seq<std::uint8_t>& xs);
 
 } // namespace wheel

@@ -5,10 +5,11 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <utility>
 
-namespace wheel {
+namespace wheel::detail {
 
 namespace {
 
@@ -174,7 +175,7 @@ using detail::Decoded;
 // Decodes the bytes from `at.bits` to `stop`, each whatever it holds: the gaps inside a byte
 // come from the table, only the gap into its first candidate depends on what came before, and
 // a byte without candidates adds its span to that distance. (The two choices compile to
-// branches; masks in their place ran no faster: BENCHMARKS.md, appendix.)
+// branches; masks in their place ran no faster: doc/benchmark-history.md.)
 inline void decode_bytes(Decoded& at, const std::uint8_t* stop, const ByteGaps& table)
 {
     for (; at.bits != stop; ++at.bits) {
@@ -227,7 +228,7 @@ inline void decode_full_word(Decoded& at, const ByteGaps& table)
 // hold a candidate and the distance into the first is small (the overflow check once per word,
 // not per byte); a word with an empty byte (a quarter of count 10's windows have one) and the
 // bytes within 64 gaps of `full` go byte by byte; the slower decoders measured beside this one
-// are in BENCHMARKS.md (appendix). A function of its own keeps the loop's state in registers:
+// are in doc/benchmark-history.md. A function of its own keeps the loop's state in registers:
 // inlined into the producer, or handing its state to the vector decode kernel by reference, the
 // state went to the stack (count 9: 9 % more instructions).
 [[gnu::noinline]] Decoded decode(Decoded at, const std::uint8_t* end, const ByteGaps& table, const std::uint8_t* full)
@@ -258,6 +259,58 @@ inline void decode_full_word(Decoded& at, const ByteGaps& table)
 // A word of the vector decode kernel writes 64 bytes from a place before the chunk's end.
 static_assert(GapStore::spill >= 64);
 
+// The product of the base primes, the numbers a turn of the wheel spans; nothing where it does
+// not fit 64 bits.
+std::optional<std::uint64_t> turn_numbers(const std::vector<std::uint64_t>& base_primes)
+{
+    std::uint64_t turn = 1;
+    for (const std::uint64_t p : base_primes) {
+        if (__builtin_mul_overflow(turn, p, &turn)) {
+            return std::nullopt;
+        }
+    }
+    return turn;
+}
+
+// The turn that a cursor's chunks are counted for (GapStore::Counters::sieved_by_turn).
+constexpr std::size_t past_the_turns = turns_read;
+
+// Where one stretch of the candidates is sieved: its next sieve byte, the last candidate before
+// it, the last number it sieves (a turn's end, where one is set) and the gaps in its chunk room.
+struct Cursor {
+    std::uint64_t next_byte;
+    std::uint64_t previous;
+    std::uint64_t stop = UINT64_MAX;
+    std::size_t filled = 0;
+    std::size_t turn = 0;
+    bool stopped = false; // sieved up to `stop`, which was a candidate
+};
+
+// Held chunks numbered first, first + 1, ...: a turn that repeats the first one waits as a
+// single run of them, so that waiting takes no memory that grows with the turn.
+struct HeldRun {
+    std::size_t first;
+    std::size_t count;
+};
+
+// One of the turns that repeat the first, sieved beside the others into a chunk room of its own,
+// and the held chunks that match its chunks, in order, while the turns before it are unfinished.
+struct RepeatTurn {
+    Cursor cursor;
+    std::vector<std::uint8_t> room = std::vector<std::uint8_t>(GapStore::chunk_size + GapStore::spill);
+    GapStore::ChunkHint hint;
+    std::vector<HeldRun> waiting;
+
+    void wait(std::size_t held)
+    {
+        if (!waiting.empty() && waiting.back().first + waiting.back().count == held) {
+            ++waiting.back().count;
+        } else {
+            waiting.push_back({held, 1});
+        }
+    }
+};
+
 class GapSieve {
   public:
     GapSieve(const std::vector<std::uint64_t>& base_primes, std::uint64_t first_number, std::uint64_t value_limit,
@@ -265,31 +318,142 @@ class GapSieve {
         : layout_(layout_for(base_primes)), byte_gaps_(make_byte_gaps(layout_)),
           word_layout_(make_word_layout(layout_)),
           vector_kernel_(decoder == SieveDecoder::fastest ? detail::vector_decode_kernel() : nullptr),
-          window_(window_bytes), store_(std::move(store)), next_byte_(first_number / layout_.span),
-          previous_(first_number), value_limit_(value_limit)
+          window_(window_bytes), store_(std::move(store)), lead_{first_number / layout_.span, first_number},
+          value_limit_(value_limit)
     {
         for (const auto& group : presieve_groups(base_primes, layout_, pattern_limit(turn_of(base_primes), layout_))) {
             patterns_.push_back(make_pattern(group, layout_));
         }
+        // The turns side by side need each turn to start at the same place of a sieve byte
+        // (the layout's span divides the turn) and every window of the fifth within the limit.
+        const std::optional<std::uint64_t> turn = turn_numbers(base_primes);
+        std::uint64_t fifth_end = 0;
+        if (turn && *turn % layout_.span == 0 && !__builtin_mul_overflow(*turn, turns_read, &fifth_end) &&
+            !__builtin_add_overflow(fifth_end, first_number, &fifth_end) && fifth_end < value_limit_ &&
+            value_limit_ - fifth_end >= layout_.span * window_bytes) {
+            turn_ = *turn;
+            lead_.stop = first_number + turn_;
+        }
     }
 
-    // Sieves the next window and appends the complete chunks of gaps it yields.
+    // Sieves the next window of each cursor at work and appends the complete chunks of gaps
+    // whose place in the sequence is known.
     void sieve_window(wheel::Sink<std::uint8_t>& out)
     {
+        if (repeats_.empty()) {
+            sieve_lead(out);
+        } else {
+            sieve_repeats(out);
+        }
+    }
+
+  private:
+    // The first turn, and everything after the turns: sieved into the store's staging room and
+    // handed to the sequence chunk by chunk.
+    void sieve_lead(wheel::Sink<std::uint8_t>& out)
+    {
+        sieve(lead_, store_->staging().data(), [this, &out](std::uint8_t*, std::size_t spilled) {
+            out.adopt(store_->keep(spilled));
+            return store_->staging().data();
+        });
+        if (lead_.stopped) {
+            lead_.stopped = false;
+            lead_.stop = UINT64_MAX;
+            // The first turn ended at a chunk's edge: the four that repeat it are sieved side by
+            // side from here, each from the number where its turn starts.
+            if (lead_.filled == 0) {
+                start_repeats();
+            }
+        }
+    }
+
+    void start_repeats()
+    {
+        repeats_.reserve(turns_read - 1);
+        for (std::size_t k = 1; k < turns_read; ++k) {
+            const std::uint64_t start = lead_.previous + (k - 1) * turn_;
+            RepeatTurn& repeat = repeats_.emplace_back();
+            repeat.cursor = Cursor{start / layout_.span, start, start + turn_, 0, k};
+        }
+        lead_.turn = past_the_turns;
+    }
+
+    // One window of each repeat turn, at the same place of each: the chunks of the first turn
+    // that they are compared with are read from memory once and from the cache three times.
+    // The turn after the last finished one hands its chunks to the sequence as they come; the
+    // later ones wait, and each is appended once every turn before it has ended, counted, at a
+    // chunk's edge. Should one end elsewhere, it goes on alone and the later turns are dropped.
+    void sieve_repeats(wheel::Sink<std::uint8_t>& out)
+    {
+        for (std::size_t k = 0; k < repeats_.size(); ++k) {
+            RepeatTurn& repeat = repeats_[k];
+            if (repeat.cursor.stopped) {
+                continue;
+            }
+            const bool direct = k == 0;
+            sieve(repeat.cursor, repeat.room.data(),
+                  [this, &repeat, &out, direct](std::uint8_t* room, std::size_t spilled) {
+                      const std::size_t held = store_->keep_copy(room, repeat.hint);
+                      if (direct) {
+                          out.adopt(store_->held(held));
+                      } else {
+                          repeat.wait(held);
+                      }
+                      std::memmove(room, room + GapStore::chunk_size, spilled);
+                      return room;
+                  });
+        }
+        while (!repeats_.empty() && repeats_.front().cursor.stopped) {
+            Cursor& ended = repeats_.front().cursor;
+            if (ended.filled != 0) {
+                // Not at a chunk's edge: this turn's gaps go on in the store's staging room.
+                std::memcpy(store_->staging().data(), repeats_.front().room.data(), ended.filled);
+                lead_ = ended;
+                lead_.stopped = false;
+                lead_.stop = UINT64_MAX;
+                repeats_.clear();
+                return;
+            }
+            const std::uint64_t next_start = ended.previous;
+            repeats_.erase(repeats_.begin());
+            if (repeats_.empty()) {
+                lead_ = Cursor{next_start / layout_.span, next_start, UINT64_MAX, 0, past_the_turns};
+                return;
+            }
+            for (const HeldRun& run : repeats_.front().waiting) {
+                for (std::size_t k = 0; k < run.count; ++k) {
+                    out.adopt(store_->held(run.first + k));
+                }
+            }
+            repeats_.front().waiting = {};
+        }
+    }
+
+    // Sieves the cursor's next window, up to its stop, into `chunk`, its room with `filled` gaps
+    // in it: `full(chunk, spilled)` takes each chunk as it fills, with `spilled` bytes written
+    // past it, and returns the room for the next, those bytes at its start.
+    template <class Full> void sieve(Cursor& cursor, std::uint8_t* chunk, Full&& full)
+    {
         const std::uint64_t span = layout_.span;
-        const std::uint64_t first_value = span * next_byte_; // the base of the window's first byte
+        const std::uint64_t first_value = span * cursor.next_byte; // the base of the window's first byte
         if (first_value >= value_limit_ || value_limit_ - first_value < span * window_bytes) {
             throw wheel::Error("the wheel's candidates outgrow 64-bit integers");
         }
-        fill_window();
-        if (first_value <= previous_) {
-            clear_up_to(previous_, first_value);
+        // The window ends with the byte of the cursor's stop, where that comes first.
+        const std::uint64_t stop_byte = cursor.stop / span;
+        const bool to_stop = stop_byte - cursor.next_byte < window_bytes;
+        const std::size_t length = to_stop ? static_cast<std::size_t>(stop_byte - cursor.next_byte + 1) : window_bytes;
+        fill_window(cursor.next_byte, length);
+        if (first_value <= cursor.previous) {
+            clear_up_to(cursor.previous, first_value);
         }
-        // The gaps go straight into the store's staging chunk, which may take a few bytes past
-        // its end; each full chunk is handed over as it fills.
-        std::uint8_t* chunk = store_->staging().data();
-        const std::uint8_t* const window_end = window_.data() + window_bytes;
-        Decoded at{window_.data(), chunk + filled_, static_cast<std::int64_t>(first_value - previous_), 0};
+        if (to_stop) {
+            clear_past(cursor.stop, first_value, length);
+        }
+        // The gaps go straight into the chunk room, which may take a few bytes past its end;
+        // each full chunk is handed over as it fills.
+        const std::uint8_t* const window_end = window_.data() + length;
+        Decoded at{window_.data(), chunk + cursor.filled, static_cast<std::int64_t>(first_value - cursor.previous), 0};
         while (true) {
             // The vector decode kernel, where there is one, takes every whole word (3.4
             // instructions a sieve byte; its time beside the tables': BENCHMARKS.md).
@@ -306,18 +470,25 @@ class GapSieve {
                 break;
             }
             const auto spilled = static_cast<std::size_t>(at.gap - chunk) - GapStore::chunk_size;
-            out.adopt(store_->keep(spilled));
-            chunk = store_->staging().data();
+            store_->counters().sieved_by_turn[cursor.turn].add();
+            chunk = full(chunk, spilled);
             at.gap = chunk + spilled;
         }
-        const std::uint8_t* gap = at.gap;
-        const std::int64_t distance = at.distance;
-        filled_ = static_cast<std::size_t>(gap - chunk);
-        previous_ = first_value + span * window_bytes - static_cast<std::uint64_t>(distance);
-        next_byte_ += window_bytes;
+        cursor.filled = static_cast<std::size_t>(at.gap - chunk);
+        cursor.previous = first_value + span * length - static_cast<std::uint64_t>(at.distance);
+        if (to_stop) {
+            // The stop's byte is read again by whoever goes on from here, its bits up to the
+            // last candidate cleared as in any first window.
+            cursor.next_byte = stop_byte;
+            cursor.stopped = cursor.previous == cursor.stop;
+            if (!cursor.stopped) {
+                cursor.stop = UINT64_MAX;
+            }
+        } else {
+            cursor.next_byte += length;
+        }
     }
 
-  private:
     // Clears the bits of the window's numbers up to `last`, which are not read again.
     void clear_up_to(std::uint64_t last, std::uint64_t first_value)
     {
@@ -330,25 +501,36 @@ class GapSieve {
         }
     }
 
-    void fill_window()
+    // Clears the bits of the numbers past `stop` in the window's last byte, the one of `stop`.
+    void clear_past(std::uint64_t stop, std::uint64_t first_value, std::size_t length)
+    {
+        const std::uint64_t base = first_value + layout_.span * (length - 1);
+        for (std::size_t bit = 0; bit < 8; ++bit) {
+            if (base + layout_.residues[bit] > stop) {
+                window_[length - 1] &= static_cast<std::uint8_t>(~(1U << bit));
+            }
+        }
+    }
+
+    void fill_window(std::uint64_t first_byte, std::size_t length)
     {
         std::uint8_t* const window = window_.data();
         if (patterns_.empty()) {
-            std::fill(window_.begin(), window_.end(), std::uint8_t{0xff});
+            std::fill_n(window, length, std::uint8_t{0xff});
             return;
         }
-        std::memcpy(window, offset_in(patterns_.front()), window_bytes);
+        std::memcpy(window, offset_in(patterns_.front(), first_byte), length);
         for (std::size_t k = 1; k < patterns_.size(); ++k) {
-            const std::uint8_t* const marks = offset_in(patterns_[k]);
-            for (std::size_t i = 0; i < window_bytes; ++i) {
+            const std::uint8_t* const marks = offset_in(patterns_[k], first_byte);
+            for (std::size_t i = 0; i < length; ++i) {
                 window[i] &= marks[i];
             }
         }
     }
 
-    [[nodiscard]] const std::uint8_t* offset_in(const Pattern& pattern) const
+    [[nodiscard]] static const std::uint8_t* offset_in(const Pattern& pattern, std::uint64_t first_byte)
     {
-        return pattern.bytes.data() + next_byte_ % pattern.period;
+        return pattern.bytes.data() + first_byte % pattern.period;
     }
 
     Layout layout_;
@@ -358,9 +540,9 @@ class GapSieve {
     detail::DecodeKernel vector_kernel_; // nullptr: the table lookups alone
     std::vector<std::uint8_t> window_;
     std::shared_ptr<GapStore> store_;
-    std::size_t filled_ = 0; // gaps in the store's staging chunk
-    std::uint64_t next_byte_;
-    std::uint64_t previous_;
+    Cursor lead_; // in the store's staging room
+    std::vector<RepeatTurn> repeats_;
+    std::uint64_t turn_ = 0; // the numbers of a turn, where the turns are sieved side by side
     std::uint64_t value_limit_;
 };
 
@@ -399,4 +581,4 @@ wheel::Seq<std::uint8_t> sieved_gaps(const std::vector<std::uint64_t>& base_prim
         });
 }
 
-} // namespace wheel
+} // namespace wheel::detail

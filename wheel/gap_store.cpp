@@ -8,7 +8,7 @@
 
 #include "wheel/detail/block_memory.hpp"
 
-namespace wheel {
+namespace wheel::detail {
 
 namespace {
 
@@ -41,6 +41,17 @@ std::uint64_t GapStore::block_bytes_to_hold(std::uint64_t distinct_bytes, std::s
     return mapped;
 }
 
+std::size_t GapStore::index_bytes(std::size_t expected_bytes)
+{
+    const std::size_t chunks = expected_bytes / chunk_size;
+    return chunks * sizeof(std::shared_ptr<std::uint8_t[]>) + TwinTable::bytes_for(chunks);
+}
+
+std::size_t GapStore::taken_once_made(std::size_t expected_bytes)
+{
+    return block_mapping_bytes(first_block_bytes(expected_bytes)) + index_bytes(expected_bytes);
+}
+
 std::size_t GapStore::resident_step(std::size_t block_bytes)
 {
     // At most 32 steps, each check reading the control groups' files (about 0.13 ms here): 1.3 ms
@@ -56,15 +67,26 @@ GapStore::GapStore(Hash hash, std::size_t expected_bytes, const StepCheck& befor
 {
     // An expected block is filled to its end: its pages are taken before the search, so that a
     // process beside this one in the same control group sees what the store will hold when it
-    // looks; in steps where a check would refuse them before the group runs out.
+    // looks; in steps where a check would refuse them before the group runs out. The expected
+    // chunks' places in the vector and the index are taken with the first step, so that
+    // holding them takes nothing more.
+    const std::size_t expected_chunks = expected_bytes / chunk_size;
+    const auto take_index = [this, expected_chunks] {
+        held_.resize(expected_chunks);
+        by_hash_.reserve(expected_chunks);
+    };
     if (expected_bytes == 0 || !before_step) {
+        take_index();
         block_ = allocate_block(block_bytes_, expected_bytes == 0 ? Residence::on_first_write : Residence::at_once);
     } else {
         block_ = allocate_block(block_bytes_);
         const std::size_t length = block_mapping_bytes(block_bytes_);
         const std::size_t step = resident_step(block_bytes_);
         for (std::size_t at = 0; at < length; at += step) {
-            before_step(at);
+            before_step(at == 0 ? 0 : index_bytes(expected_bytes) + at);
+            if (at == 0) {
+                take_index();
+            }
             make_resident({block_.get() + at, std::min(step, length - at)});
         }
     }
@@ -97,31 +119,27 @@ std::uint64_t GapStore::content_hash(std::span<const std::uint8_t> bytes)
     return h;
 }
 
-bool GapStore::same_bytes(std::size_t held) const
+bool GapStore::same_bytes(std::size_t held, const std::uint8_t* bytes)
 {
-    return std::memcmp(held_[held].get(), staging_, chunk_size) == 0;
+    counters_.full_comparisons.add();
+    return std::memcmp(held_[held].get(), bytes, chunk_size) == 0;
 }
 
-std::size_t GapStore::find_twin(std::uint64_t hash) const
+std::size_t GapStore::find(const std::uint8_t* bytes, std::size_t hint, std::uint64_t& hash)
 {
-    const auto [first, last] = by_hash_.equal_range(hash);
-    for (auto it = first; it != last; ++it) {
-        if (same_bytes(it->second)) {
-            return it->second;
-        }
+    counters_.keeps.add();
+    if (hint < held_count_ && same_bytes(hint, bytes)) {
+        return hint;
     }
-    return no_chunk;
+    hash = hash_(std::span<const std::uint8_t>(bytes, chunk_size));
+    return by_hash_.find(hash, [this, bytes](std::size_t held) { return same_bytes(held, bytes); });
 }
 
 std::shared_ptr<std::uint8_t[]> GapStore::keep(std::size_t spilled)
 {
     ++kept_;
-    std::size_t twin = hint_ < held_.size() && same_bytes(hint_) ? hint_ : no_chunk;
     std::uint64_t hash = 0;
-    if (twin == no_chunk) {
-        hash = hash_(std::span<const std::uint8_t>(staging_, chunk_size));
-        twin = find_twin(hash);
-    }
+    const std::size_t twin = find(staging_, hint_, hash);
     if (twin != no_chunk) {
         // The staging room is free again: the next chunk goes where this one was written.
         hint_ = twin + 1;
@@ -131,13 +149,32 @@ std::shared_ptr<std::uint8_t[]> GapStore::keep(std::size_t spilled)
     hint_ = no_chunk;
     hold(hash);
     next_staging(spilled);
-    return held_.back();
+    return held_[held_count_ - 1];
+}
+
+std::size_t GapStore::keep_copy(const std::uint8_t* chunk, ChunkHint& hint)
+{
+    ++kept_;
+    std::uint64_t hash = 0;
+    std::size_t twin = find(chunk, hint.next, hash);
+    if (twin == no_chunk) {
+        std::memcpy(staging_, chunk, chunk_size);
+        hold(hash);
+        next_staging(0);
+        twin = held_count_ - 1;
+    }
+    hint.next = twin + 1;
+    return twin;
 }
 
 void GapStore::hold(std::uint64_t hash)
 {
-    by_hash_.emplace(hash, held_.size());
-    held_.emplace_back(block_, staging_);
+    if (held_count_ == held_.size()) {
+        held_.resize(std::max<std::size_t>(16, 2 * held_.size()));
+    }
+    by_hash_.insert(hash, held_count_);
+    held_[held_count_] = std::shared_ptr<std::uint8_t[]>(block_, staging_);
+    ++held_count_;
 }
 
 void GapStore::next_staging(std::size_t spilled)
@@ -158,4 +195,4 @@ void GapStore::next_staging(std::size_t spilled)
     }
 }
 
-} // namespace wheel
+} // namespace wheel::detail

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <ranges>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include <gmp.h>
 
@@ -91,5 +93,42 @@ inline std::optional<std::int64_t> to_int64(const Int& x)
     }
     return static_cast<std::int64_t>(magnitude);
 }
+
+namespace detail {
+
+// Built-in integers as exact integers: a cycle for the walking mapping, a list of divisors.
+template <class R> std::vector<Int> exact_values(R&& values)
+{
+    std::vector<Int> exact;
+    if constexpr (std::ranges::sized_range<R>) {
+        exact.reserve(std::ranges::size(values));
+    }
+    for (const auto value : values) {
+        exact.push_back(int_from(value));
+    }
+    return exact;
+}
+
+// A range of machine integers (std::vector<long>, std::array<std::uint8_t, 8>, ...; no text).
+template <class R>
+concept integral_range = std::ranges::input_range<R> && machine_integer<std::ranges::range_value_t<R>>;
+
+// Appends the gaps to `bytes` and returns true when each is 1 to 255; false at the first that is
+// not, `bytes` then holding part of them.
+template <class R> bool as_gap_bytes(R&& gaps, std::vector<std::uint8_t>& bytes)
+{
+    if constexpr (std::ranges::sized_range<R>) {
+        bytes.reserve(std::ranges::size(gaps));
+    }
+    for (const auto gap : gaps) {
+        if (std::cmp_less(gap, 1) || std::cmp_greater(gap, 255)) {
+            return false;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(gap));
+    }
+    return true;
+}
+
+} // namespace detail
 
 } // namespace wheel

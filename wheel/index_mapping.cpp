@@ -140,26 +140,26 @@ Int idx_by_num(const Int& number, Runs cycle, const Int& first_number)
 
 } // namespace
 
-Int find_num_by_idx(const Int& index, std::span<const Int> cycle, const Int& first_number)
+Int find_num_by_idx(const IntArg& index, std::span<const Int> cycle, const IntArg& first_number)
 {
     const std::array<std::span<const Int>, 1> runs{cycle};
-    return num_by_idx(index, runs, first_number);
+    return num_by_idx(index.value(), runs, first_number.value());
 }
 
-Int find_num_by_idx(const Int& index, const Slice<Int>& cycle, const Int& first_number)
+Int find_num_by_idx(const IntArg& index, const Slice<Int>& cycle, const IntArg& first_number)
 {
-    return num_by_idx(index, runs_of(cycle), first_number);
+    return num_by_idx(index.value(), runs_of(cycle), first_number.value());
 }
 
-Int find_idx_by_num(const Int& number, std::span<const Int> cycle, const Int& first_number)
+Int find_idx_by_num(const IntArg& number, std::span<const Int> cycle, const IntArg& first_number)
 {
     const std::array<std::span<const Int>, 1> runs{cycle};
-    return idx_by_num(number, runs, first_number);
+    return idx_by_num(number.value(), runs, first_number.value());
 }
 
-Int find_idx_by_num(const Int& number, const Slice<Int>& cycle, const Int& first_number)
+Int find_idx_by_num(const IntArg& number, const Slice<Int>& cycle, const IntArg& first_number)
 {
-    return idx_by_num(number, runs_of(cycle), first_number);
+    return idx_by_num(number.value(), runs_of(cycle), first_number.value());
 }
 
 } // namespace wheel

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "wheel/detail/limit_words.hpp"
 #include "wheel/detail/not_positive_gap.hpp"
 #include "wheel/error.hpp"
 #include "wheel/prime_wheel.hpp"
@@ -112,35 +113,35 @@ Int tables_bytes(const Int& period_sum, std::size_t length)
     return period_sum * int_from(entry_width(length - 1)) + int_from(length) * int_from(sizeof(std::uint64_t));
 }
 
-[[noreturn]] void refuse_beyond_limit(const Int& period_sum, const Int& bytes, std::size_t memory_limit)
+[[noreturn]] void refuse_beyond_room(const Int& period_sum, const Int& bytes, const MemoryRoom& room)
 {
-    throw Error("a precomputed wheel of period sum " + period_sum.get_str() + " needs " + bytes.get_str() +
-                " bytes, more than the limit of " + std::to_string(memory_limit) + " bytes");
+    throw MemoryRefusal("a precomputed wheel of period sum " + period_sum.get_str() + " needs " + bytes.get_str() +
+                        " bytes, more than " + detail::limit_words(room));
 }
 
 // Refuses tables for a cycle of `length` gaps (at least one) summing to `period_sum` beyond
-// the limit.
-void require_within_limit(const Int& period_sum, std::size_t length, std::size_t memory_limit)
+// the room.
+void require_within_room(const Int& period_sum, std::size_t length, const MemoryRoom& room)
 {
     const Int bytes = tables_bytes(period_sum, length);
-    if (const std::optional<std::uint64_t> needed = to_uint64(bytes); !needed || *needed > memory_limit) {
-        refuse_beyond_limit(period_sum, bytes, memory_limit);
+    if (const std::optional<std::uint64_t> needed = to_uint64(bytes); !needed || *needed > room.bytes) {
+        refuse_beyond_room(period_sum, bytes, room);
     }
 }
 
-// A wheel whose tables fit the limit, told from the sum and length it already measured, so
+// A wheel whose tables fit the room, told from the sum and length it already measured, so
 // that a refusal copies and sums nothing (count 10's cycle is 1 GB of gaps).
-const PrimeWheel& within_limit(const PrimeWheel& wheel, std::size_t memory_limit)
+const PrimeWheel& within_room(const PrimeWheel& wheel, const MemoryRoom& room)
 {
     if (!wheel.period.empty()) { // else refused as empty by the build
-        require_within_limit(wheel.period_sum, wheel.period.size(), memory_limit);
+        require_within_room(wheel.period_sum, wheel.period.size(), room);
     }
     return wheel;
 }
 
-// A cycle of one-byte gaps whose tables fit the limit, summed where it lies, so that a refusal
+// A cycle of one-byte gaps whose tables fit the room, summed where it lies, so that a refusal
 // copies nothing.
-const Slice<std::uint8_t>& within_limit(const Slice<std::uint8_t>& cycle, std::size_t memory_limit)
+const Slice<std::uint8_t>& within_room(const Slice<std::uint8_t>& cycle, const MemoryRoom& room)
 {
     if (!cycle.empty()) {
         Int sum;
@@ -151,41 +152,51 @@ const Slice<std::uint8_t>& within_limit(const Slice<std::uint8_t>& cycle, std::s
             }
             sum += int_from(part);
         });
-        require_within_limit(sum, cycle.size(), memory_limit);
+        require_within_room(sum, cycle.size(), room);
     }
     return cycle;
 }
 
 } // namespace
 
-PrecomputedWheel::PrecomputedWheel(const Slice<Int>& cycle, Int first_number, std::size_t memory_limit)
-    : PrecomputedWheel(std::span<const Int>(cycle.to_vector()), std::move(first_number), memory_limit)
+PrecomputedWheel::PrecomputedWheel(const Slice<Int>& cycle, const IntArg& first_number, const MemoryRoom& room)
+    : PrecomputedWheel(std::span<const Int>(cycle.to_vector()), first_number, room)
 {
 }
 
-PrecomputedWheel::PrecomputedWheel(std::span<const Int> cycle, Int first_number, std::size_t memory_limit)
+PrecomputedWheel::PrecomputedWheel(std::span<const Int> cycle, const IntArg& first_number, const MemoryRoom& room)
 {
-    tables_.first_number = std::move(first_number);
+    init(cycle, first_number.value(), room);
+}
+
+PrecomputedWheel::PrecomputedWheel(std::span<const std::uint8_t> cycle, const IntArg& first_number,
+                                   const MemoryRoom& room)
+{
+    init(cycle, first_number.value(), room);
+}
+
+PrecomputedWheel::PrecomputedWheel(const Slice<std::uint8_t>& cycle, const IntArg& first_number, const MemoryRoom& room)
+    : PrecomputedWheel(std::span<const std::uint8_t>(within_room(cycle, room).to_vector()), first_number, room)
+{
+}
+
+PrecomputedWheel::PrecomputedWheel(const PrimeWheel& wheel, const MemoryRoom& room)
+    : PrecomputedWheel(within_room(wheel, room).period, wheel.first_number, room)
+{
+}
+
+void PrecomputedWheel::init(std::span<const Int> cycle, const Int& first_number, const MemoryRoom& room)
+{
+    tables_.first_number = first_number;
     check_gaps(cycle);
-    build(cycle, memory_limit);
+    build(cycle, room);
 }
 
-PrecomputedWheel::PrecomputedWheel(std::span<const std::uint8_t> cycle, Int first_number, std::size_t memory_limit)
+void PrecomputedWheel::init(std::span<const std::uint8_t> cycle, const Int& first_number, const MemoryRoom& room)
 {
-    tables_.first_number = std::move(first_number);
+    tables_.first_number = first_number;
     check_gaps(cycle);
-    build(cycle, memory_limit);
-}
-
-PrecomputedWheel::PrecomputedWheel(const Slice<std::uint8_t>& cycle, Int first_number, std::size_t memory_limit)
-    : PrecomputedWheel(std::span<const std::uint8_t>(within_limit(cycle, memory_limit).to_vector()),
-                       std::move(first_number), memory_limit)
-{
-}
-
-PrecomputedWheel::PrecomputedWheel(const PrimeWheel& wheel, std::size_t memory_limit)
-    : PrecomputedWheel(within_limit(wheel, memory_limit).period, wheel.first_number, memory_limit)
-{
+    build(cycle, room);
 }
 
 PrecomputedWheel& PrecomputedWheel::operator=(PrecomputedWheel&& other) noexcept
@@ -198,7 +209,7 @@ PrecomputedWheel& PrecomputedWheel::operator=(PrecomputedWheel&& other) noexcept
     return *this;
 }
 
-template <class Gap> void PrecomputedWheel::build(std::span<const Gap> cycle, std::size_t memory_limit)
+template <class Gap> void PrecomputedWheel::build(std::span<const Gap> cycle, const MemoryRoom& room)
 {
     Tables& t = tables_;
     for (const Gap& gap : cycle) {
@@ -209,8 +220,8 @@ template <class Gap> void PrecomputedWheel::build(std::span<const Gap> cycle, st
     const std::size_t width = entry_width(cycle.size() - 1);
     const Int bytes = tables_bytes(t.period_sum, cycle.size());
     const std::optional<std::uint64_t> needed = to_uint64(bytes);
-    if (!needed || *needed > memory_limit) {
-        refuse_beyond_limit(t.period_sum, bytes, memory_limit);
+    if (!needed || *needed > room.bytes) {
+        refuse_beyond_room(t.period_sum, bytes, room);
     }
     // Every prefix sum is below the period sum, which fits 64 bits since the bytes do.
     t.sum = *to_uint64(t.period_sum);
@@ -236,13 +247,13 @@ template <class Gap> void PrecomputedWheel::build(std::span<const Gap> cycle, st
             break;
         }
     } catch (const std::bad_alloc&) {
-        // Within the limit but more than the allocator would give: the same kind of refusal.
-        throw Error("a precomputed wheel of period sum " + t.period_sum.get_str() + " needs " + bytes.get_str() +
-                    " bytes, which could not be allocated");
+        // Within the room but more than the allocator would give: the same kind of refusal.
+        throw MemoryRefusal("a precomputed wheel of period sum " + t.period_sum.get_str() + " needs " +
+                            bytes.get_str() + " bytes, which could not be allocated");
     } catch (const std::length_error&) {
-        // A table longer than a vector may be (PTRDIFF_MAX bytes), under a limit that allows it.
-        throw Error("a precomputed wheel of period sum " + t.period_sum.get_str() + " needs " + bytes.get_str() +
-                    " bytes, which could not be allocated");
+        // A table longer than a vector may be (PTRDIFF_MAX bytes), in a room that allows it.
+        throw MemoryRefusal("a precomputed wheel of period sum " + t.period_sum.get_str() + " needs " +
+                            bytes.get_str() + " bytes, which could not be allocated");
     }
     // The machine-word path answers a small argument in about 24 ns against 64 ns through GMP
     // (count-7 wheel, bench/index_mapping_bench.cpp).

@@ -11,6 +11,7 @@
 
 #include "wheel/gmp_int64.hpp"
 #include "wheel/int.hpp"
+#include "wheel/int_arg.hpp"
 #include "wheel/sequence.hpp"
 #include "wheel/to_integer.hpp"
 #include "wheel/usable_memory.hpp"
@@ -28,22 +29,40 @@ struct PrimeWheel;
 class PrecomputedWheel {
   public:
     /// Builds the wheel of the gap cycle `cycle` starting at `first_number`, in time linear in
-    /// the cycle's length and sum. Throws Error for an empty cycle, for a gap that is not
-    /// positive, and for tables that would take more than `memory_limit` bytes or that the
-    /// allocator refuses.
-    PrecomputedWheel(std::span<const Int> cycle, Int first_number, std::size_t memory_limit = usable_memory());
+    /// the cycle's length and sum. Throws Error for an empty cycle and for a gap that is not
+    /// positive, and MemoryRefusal for tables that would take more than `room` allows (a plain
+    /// byte count is a room of that many bytes, as for prime_wheel) or that the allocator refuses.
+    PrecomputedWheel(std::span<const Int> cycle, const IntArg& first_number, const MemoryRoom& room = memory_room());
     /// Same, for a cycle viewed in a memoized sequence (as get_period returns it).
-    PrecomputedWheel(const Slice<Int>& cycle, Int first_number, std::size_t memory_limit = usable_memory());
+    PrecomputedWheel(const Slice<Int>& cycle, const IntArg& first_number, const MemoryRoom& room = memory_room());
     /// Same, for a cycle of one-byte gaps (a gap of 0 is refused as not positive).
-    PrecomputedWheel(std::span<const std::uint8_t> cycle, Int first_number, std::size_t memory_limit = usable_memory());
+    PrecomputedWheel(std::span<const std::uint8_t> cycle, const IntArg& first_number,
+                     const MemoryRoom& room = memory_room());
     /// Same, for one-byte gaps viewed in a memoized sequence (as prime_wheel returns them):
-    /// tables beyond `memory_limit` are refused from the gaps where they lie, before a copy.
-    PrecomputedWheel(const Slice<std::uint8_t>& cycle, Int first_number, std::size_t memory_limit = usable_memory());
+    /// tables beyond `room` are refused from the gaps where they lie, before a copy.
+    PrecomputedWheel(const Slice<std::uint8_t>& cycle, const IntArg& first_number,
+                     const MemoryRoom& room = memory_room());
+    /// Same, for a cycle of any other built-in integer type: a std::vector<int>, as a generated
+    /// C# table's gaps are, or std::vector<long long>. Gaps of 1 to 255 are built as one-byte
+    /// gaps (every wheel's are, up to far beyond any count whose tables fit), others exactly as
+    /// Int; the conversion is one pass over the cycle and one byte a gap.
+    template <detail::integral_range R>
+    requires std::ranges::forward_range<R> &&
+        (!std::convertible_to<R, std::span<const std::uint8_t>>)PrecomputedWheel(R&& cycle, const IntArg& first_number,
+                                                                                 const MemoryRoom& room = memory_room())
+    {
+        if (std::vector<std::uint8_t> bytes; detail::as_gap_bytes(cycle, bytes)) {
+            init(bytes, first_number.value(), room);
+        } else {
+            init(detail::exact_values(cycle), first_number.value(), room);
+        }
+    }
     /// Builds the index mapping of the wheel of the first k primes, as prime_wheel returns it:
-    /// `PrecomputedWheel(prime_wheel(7))` takes 2.8 MB and a few milliseconds. Tables beyond
-    /// `memory_limit` are refused at once, from the wheel's period_sum and cycle length, before
-    /// its cycle is copied or summed (count 10: 1 GB of gaps, 34 GB of tables).
-    explicit PrecomputedWheel(const PrimeWheel& wheel, std::size_t memory_limit = usable_memory());
+    /// `PrecomputedWheel(prime_wheel(7))` takes 2.8 MB and about a millisecond (BENCHMARKS.md,
+    /// Index mapping). Tables beyond `room` are refused at once, from the wheel's period_sum
+    /// and cycle length, before its cycle is copied or summed (count 10: 1 GB of gaps, 34 GB of
+    /// tables).
+    explicit PrecomputedWheel(const PrimeWheel& wheel, const MemoryRoom& room = memory_room());
 
     PrecomputedWheel(const PrecomputedWheel&) = default;
     PrecomputedWheel(PrecomputedWheel&&) noexcept = default;
@@ -107,7 +126,7 @@ class PrecomputedWheel {
     [[nodiscard]] const Int& first_number() const { return tables_.first_number; }
     /// Returns the size in bytes of one entry of the number -> index table (1, 2, 4 or 8).
     [[nodiscard]] std::size_t entry_bytes() const;
-    /// Returns the bytes that the two tables take, the figure compared with the memory limit.
+    /// Returns the bytes that the two tables take, the figure compared with the memory room.
     [[nodiscard]] std::size_t table_bytes() const;
 
   private:
@@ -148,7 +167,9 @@ class PrecomputedWheel {
         std::int64_t length_small = 0;
     };
 
-    template <class Gap> void build(std::span<const Gap> cycle, std::size_t memory_limit);
+    void init(std::span<const Int> cycle, const Int& first_number, const MemoryRoom& room);
+    void init(std::span<const std::uint8_t> cycle, const Int& first_number, const MemoryRoom& room);
+    template <class Gap> void build(std::span<const Gap> cycle, const MemoryRoom& room);
     void require_tables() const;
 
     [[nodiscard]] std::uint64_t index_in_turn(std::uint64_t offset) const

@@ -15,6 +15,8 @@
 
 #include "wheel/detail/gap_sieve.hpp"
 #include "wheel/detail/gap_store.hpp"
+#include "wheel/detail/limit_words.hpp"
+#include "wheel/detail/shared_prime_wheel.hpp"
 #include "wheel/detail/shared_room.hpp"
 #include "wheel/detail/usable_memory.hpp"
 #include "wheel/error.hpp"
@@ -63,35 +65,15 @@ std::uint64_t byte_sum(std::span<const std::uint8_t> bytes)
 std::size_t distinct_bytes(const Int& cycle_length)
 {
     const std::optional<std::uint64_t> length = to_uint64(cycle_length);
-    return length && *length % GapStore::chunk_size == 0 && std::in_range<std::size_t>(*length)
+    return length && *length % detail::GapStore::chunk_size == 0 && std::in_range<std::size_t>(*length)
                ? static_cast<std::size_t>(*length)
                : 0;
 }
 
-// The words that end a refusal for the limit that binds.
-std::string limit_words(const MemoryRoom& room)
+MemoryRefusal too_large(int count, const std::string& gaps, const MemoryRoom& room)
 {
-    switch (room.binding) {
-    case MemoryRoom::Limit::given:
-        return "the given room of " + std::to_string(room.bytes) + " bytes";
-    case MemoryRoom::Limit::address_space:
-        return "the address-space limit leaves";
-    case MemoryRoom::Limit::data:
-        return "the data limit leaves";
-    case MemoryRoom::Limit::control_group:
-        return "the memory limit of its control group leaves";
-    case MemoryRoom::Limit::job_object:
-        return "the memory limit of its job object leaves";
-    case MemoryRoom::Limit::machine:
-        break;
-    }
-    return "this machine has";
-}
-
-Error too_large(int count, const std::string& gaps, const MemoryRoom& room)
-{
-    return Error("the count of base primes " + std::to_string(count) + " is too large: its gap cycle has " + gaps +
-                 " gaps, which need more memory than " + limit_words(room));
+    return MemoryRefusal("the count of base primes " + std::to_string(count) + " is too large: its gap cycle has " +
+                         gaps + " gaps, which need more memory than " + detail::limit_words(room));
 }
 
 Error beyond_machine_integers(int count)
@@ -117,7 +99,7 @@ std::vector<Int> first_primes(int count)
 // reach, plus a sieve window, stays below 2^63.
 bool compact_fits(const Int& cycle_length, const Int& first_number)
 {
-    const Int reach = first_number + Int(255) * (turns_read * cycle_length + (1UL << 20));
+    const Int reach = first_number + Int(255) * (detail::turns_read * cycle_length + (1UL << 20));
     return reach < int_from(std::numeric_limits<std::int64_t>::max());
 }
 
@@ -132,20 +114,20 @@ std::vector<std::uint64_t> machine_primes(const std::vector<Int>& primes)
 }
 
 PrimeWheel compact_table(int count, std::vector<Int> base_primes, const Int& first_number, const Int& cycle_length,
-                         const Int& need, CycleProgress on_progress)
+                         const Int& need, CycleProgress on_progress, detail::SharedRoomCheck::Reader read_room)
 {
     // The store takes its pages in steps, and the run is refused, its memory given back, once
     // the control group no longer holds what it still needs (SharedRoomCheck): runs started
     // together in one group are refused rather than killed.
-    const GapStore::StepCheck before_step =
-        [check = std::make_shared<SharedRoomCheck>(to_uint64(need).value_or(std::numeric_limits<std::uint64_t>::max()),
-                                                   detail::shared_memory_reader()),
+    const detail::GapStore::StepCheck before_step =
+        [check = std::make_shared<detail::SharedRoomCheck>(
+             to_uint64(need).value_or(std::numeric_limits<std::uint64_t>::max()), std::move(read_room)),
          count, &cycle_length](std::size_t resident) {
             if (!check->may_go_on(resident)) {
                 throw too_large(count, cycle_length.get_str(), MemoryRoom(0, MemoryRoom::Limit::control_group));
             }
         };
-    const double expected_gaps = turns_read * cycle_length.get_d();
+    const double expected_gaps = detail::turns_read * cycle_length.get_d();
     std::function<void(std::size_t)> on_window;
     if (on_progress) {
         // The sieve runs a window past the gaps the search reads: those are what is done.
@@ -153,9 +135,18 @@ PrimeWheel compact_table(int count, std::vector<Int> base_primes, const Int& fir
             on_progress(std::min(static_cast<double>(produced), expected_gaps), expected_gaps);
         };
     }
-    const Seq<std::uint8_t> gaps =
-        sieved_gaps(machine_primes(base_primes), *to_uint64(first_number), std::uint64_t{1} << 63, std::move(on_window),
-                    std::make_shared<GapStore>(GapStore::content_hash, distinct_bytes(cycle_length), before_step));
+    const std::size_t expected = distinct_bytes(cycle_length);
+    Seq<std::uint8_t> gaps = detail::sieved_gaps(
+        machine_primes(base_primes), *to_uint64(first_number), std::uint64_t{1} << 63, std::move(on_window),
+        std::make_shared<detail::GapStore>(detail::GapStore::content_hash, expected, before_step));
+    // The references to the chunks the search reads are taken before it starts as well, after
+    // one more check: a run that arrives while this one searches finds all of its memory taken.
+    if (expected > 0) {
+        before_step(detail::GapStore::taken_once_made(expected));
+    }
+    detail::reserve_chunks(gaps,
+                           static_cast<std::size_t>(detail::turns_read * *to_uint64(cycle_length) +
+                                                    detail::chunks_past_the_turns * detail::GapStore::chunk_size));
     const Slice<std::uint8_t> period = get_period(gaps);
     // At most 2^56 gaps of at most 255 each: the sum fits 64 bits.
     std::uint64_t sum = 0;
@@ -166,6 +157,12 @@ PrimeWheel compact_table(int count, std::vector<Int> base_primes, const Int& fir
 } // namespace
 
 PrimeWheel prime_wheel(int count, const MemoryRoom& room, CycleProgress on_progress)
+{
+    return detail::prime_wheel_sharing(count, room, std::move(on_progress), detail::shared_memory_reader());
+}
+
+PrimeWheel detail::prime_wheel_sharing(int count, const MemoryRoom& room, CycleProgress on_progress,
+                                       SharedRoomCheck::Reader read_room)
 {
     require_positive(count);
     // The cycle has the product of p - 1 over the base primes as its length; the bound grows
@@ -196,7 +193,8 @@ PrimeWheel prime_wheel(int count, const MemoryRoom& room, CycleProgress on_progr
     if (!compact_fits(cycle_length, first_number)) {
         throw beyond_machine_integers(count);
     }
-    return compact_table(count, first_primes(count), first_number, cycle_length, need, std::move(on_progress));
+    return compact_table(count, first_primes(count), first_number, cycle_length, need, std::move(on_progress),
+                         std::move(read_room));
 }
 
 } // namespace wheel

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "wheel/int.hpp"
+#include "wheel/int_arg.hpp"
 #include "wheel/sequence.hpp"
 #include "wheel/usable_memory.hpp"
 
@@ -47,6 +48,6 @@ PrimeWheel prime_wheel(int count, const MemoryRoom& room = memory_room(), CycleP
 /// index and the sieve. The address space it adds and its resident memory differ by about 1 %,
 /// so one figure serves for every limit. Exact for the store, a bound for the rest: at count 9
 /// 0.6 % and at count 10 0.1 % above what the kernel counts.
-Int prime_wheel_memory(const Int& cycle_length);
+Int prime_wheel_memory(const IntArg& cycle_length);
 
 } // namespace wheel

@@ -38,8 +38,9 @@ const Seq<Int>& primesList()
     return primes;
 }
 
-bool isDiv(const Int& n, std::span<const Int> ds)
+bool isDiv(const IntArg& n_argument, std::span<const Int> ds)
 {
+    const Int& n = n_argument.value();
     for (const Int& d : ds) {
         if (sgn(d) == 0) {
             throw Error("divide by zero");
@@ -49,6 +50,11 @@ bool isDiv(const Int& n, std::span<const Int> ds)
         }
     }
     return false;
+}
+
+bool isDiv(const IntArg& n, std::initializer_list<Int> ds)
+{
+    return isDiv(n, std::span<const Int>(ds.begin(), ds.size()));
 }
 
 } // namespace wheel

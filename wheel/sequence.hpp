@@ -18,6 +18,7 @@
 #include <ranges>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,19 @@ template <std::semiregular T> class Slice;
 template <std::semiregular T> class Sink;
 
 namespace detail {
+
+// With _GLIBCXX_DEBUG the standard containers and mutexes in these classes have another layout,
+// so a program and a library built one with it and one without disagree on them, and hang or
+// worse. Each program refers to a symbol of its own kind, which only a library built the same
+// way defines: a mix fails to link, and the undefined symbol's name says why.
+#if defined(_GLIBCXX_DEBUG)
+extern const int program_built_with_GLIBCXX_DEBUG_needs_libwheel_built_with_it_too;
+[[gnu::used]] static const int* const build_kind = &program_built_with_GLIBCXX_DEBUG_needs_libwheel_built_with_it_too;
+#else
+extern const int program_built_without_GLIBCXX_DEBUG_needs_libwheel_built_without_it_too;
+[[gnu::used]] static const int* const build_kind =
+    &program_built_without_GLIBCXX_DEBUG_needs_libwheel_built_without_it_too;
+#endif
 
 // The position after i, refused where it would wrap: a sequence counts its elements in a
 // size_t, so no sequence has an element at the largest position.
@@ -151,6 +165,23 @@ template <std::semiregular T> class SeqStore {
         }
     }
 
+    // Takes now, its pages written, the room of the references to the first `chunks` chunks,
+    // so that growing up to them takes no more memory (for a run whose memory is checked
+    // before it starts rather than as it grows).
+    void reserve_chunks(std::size_t chunks)
+    {
+        const std::lock_guard lock(mutex_);
+        if (chunks <= table_capacity_) {
+            return;
+        }
+        const std::size_t held = chunks_.size();
+        chunks_.reserve(chunks);
+        chunks_.resize(chunks); // written once; the capacity stays when it shrinks back
+        chunks_.resize(held);
+        grow_table(chunks);
+        table_.store(tables_.back().get(), std::memory_order_release);
+    }
+
   private:
     // Every step that can fail comes before the first change, so a failed allocation leaves
     // the store as it was.
@@ -162,17 +193,22 @@ template <std::semiregular T> class SeqStore {
             chunks_.reserve(std::max<std::size_t>(16, 2 * chunks_.size()));
         }
         if (chunks_.size() == table_capacity_) {
-            const std::size_t capacity = std::max<std::size_t>(16, 2 * table_capacity_);
-            auto table = std::make_unique<T*[]>(capacity);
-            for (std::size_t c = 0; c < chunks_.size(); ++c) {
-                table[c] = chunks_[c].get();
-            }
-            tables_.push_back(std::move(table));
-            table_capacity_ = capacity;
+            grow_table(std::max<std::size_t>(16, 2 * table_capacity_));
         }
         tables_.back()[chunks_.size()] = chunk.get();
         chunks_.push_back(std::move(chunk));
         table_.store(tables_.back().get(), std::memory_order_release);
+    }
+
+    // A new current table of `capacity` pointers, the chunks so far in it.
+    void grow_table(std::size_t capacity)
+    {
+        auto table = std::make_unique<T*[]>(capacity);
+        for (std::size_t c = 0; c < chunks_.size(); ++c) {
+            table[c] = chunks_[c].get();
+        }
+        tables_.push_back(std::move(table));
+        table_capacity_ = capacity;
     }
 
     std::vector<std::shared_ptr<T[]>> chunks_;
@@ -277,6 +313,7 @@ template <std::semiregular T> std::size_t SeqStore<T>::fill(std::size_t want)
 // Unconstrained: Seq<T> admits a semiregular T alone already, and clang 16 (zig 0.11's, which
 // builds the macOS binaries) matches no constrained friend declaration to its definition.
 template <typename T> void let_go_before(Seq<T>& seq, std::size_t i);
+template <typename T> void reserve_chunks(Seq<T>& seq, std::size_t elements);
 
 // The store of every sequence that is empty by construction: made by default or moved from.
 // It has ended before any reader sees it and is never written, so any number of handles and
@@ -299,11 +336,14 @@ template <std::semiregular T> std::shared_ptr<SeqStore<T>> empty_store() noexcep
 // reading costs some microseconds: so small a request cannot be the one that cannot fit.
 inline constexpr std::size_t bytes_always_tried = std::size_t{1} << 20;
 
-// Refuses at once a slice whose elements up to position `end` cannot all fit the memory this
-// process may use, counting only the bytes of the elements themselves (a lower bound: an
-// element may own more). Elements already produced, and a sequence that has ended, need no
-// more memory; a sequence not known to end could only be produced until memory ran out.
-template <std::semiregular T> void refuse_beyond_memory(const SeqStore<T>& store, std::size_t end, std::size_t length)
+// Refuses at once a read that produces the elements up to position `end` (not included) when
+// they cannot all fit the memory this process may use, counting only the bytes of the elements
+// themselves (a lower bound: an element may own more). Elements already produced, and a
+// sequence that has ended, need no more memory; a sequence not known to end could only be
+// produced until memory ran out. The refusal reads "`reading` P needs N more elements ...",
+// P the last position read.
+template <std::semiregular T>
+void refuse_beyond_memory(const SeqStore<T>& store, std::size_t end, std::string_view reading)
 {
     const std::size_t produced = store.produced();
     if (end <= produced || store.has_ended()) {
@@ -313,7 +353,9 @@ template <std::semiregular T> void refuse_beyond_memory(const SeqStore<T>& store
     if (wanted <= bytes_always_tried / sizeof(T) || wanted <= wheel::usable_memory() / sizeof(T)) {
         return;
     }
-    throw Error("a slice of " + std::to_string(length) + " elements needs more memory than this process may use");
+    throw MemoryRefusal(std::string(reading) + " " + std::to_string(end - 1) + " needs " + std::to_string(wanted) +
+                        " more elements produced, of " + std::to_string(sizeof(T)) +
+                        " bytes each: more memory than this process may use");
 }
 
 } // namespace detail
@@ -484,15 +526,22 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
     /// Returns whether element i exists, producing up to it. No sequence has an element at the
     /// largest position: asking for it gives false once the sequence has ended and throws Error
     /// before then, where the answer would take producing without end.
+    /// Throws MemoryRefusal at once, producing nothing, where the elements up to i cannot fit the memory
+    /// this process may use, by slice()'s rule; so do operator[], run() and equal().
     [[nodiscard]] bool has(std::size_t i) const
     {
         if (i == SIZE_MAX && store_->has_ended()) {
             return false;
         }
-        return extent(detail::one_past(i)) > i;
+        const std::size_t end = detail::one_past(i);
+        if (end > store_->produced()) {
+            detail::refuse_beyond_memory(*store_, end, "reading a sequence at position");
+        }
+        return extent(end) > i;
     }
 
-    /// Returns element i, producing up to it; throws Error past the end of a finite sequence.
+    /// Returns element i, producing up to it; throws Error past the end of a finite sequence, and
+    /// at once where the elements up to i cannot fit the memory this process may use (has()).
     /// The reference stays valid as long as the sequence lives.
     const T& operator[](std::size_t i) const
     {
@@ -534,7 +583,8 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
     }
 
     /// Returns whether the n elements from position a equal the n from b, in order, producing
-    /// them; true for n of 0. Throws Error where the sequence ends before a + n or b + n.
+    /// them; true for n of 0. Throws Error where the sequence ends before a + n or b + n, and at
+    /// once where the elements up to there cannot fit the memory this process may use (has()).
     [[nodiscard]] bool equal(std::size_t a, std::size_t b, std::size_t n) const
     {
         if (n == 0) {
@@ -544,8 +594,11 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
         if (last > SIZE_MAX - n) {
             throw Error("a sequence cannot hold an element at the largest position");
         }
-        if (store_->produced() < last + n && store_->fill(last + n) < last + n) {
-            throw Error("a sequence was read beyond its end");
+        if (store_->produced() < last + n) {
+            detail::refuse_beyond_memory(*store_, last + n, "comparing a sequence up to position");
+            if (store_->fill(last + n) < last + n) {
+                throw Error("a sequence was read beyond its end");
+            }
         }
         // Most mismatches show within the first few pairs: test those one by one before the
         // run-by-run walk, whose calls cost more than the pairs themselves.
@@ -581,14 +634,14 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
 
     /// Returns the elements from position `begin`, `length` of them or fewer where the
     /// sequence ends first, producing them.
-    /// Throws Error at once, producing nothing, where the elements still to produce for it
+    /// Throws MemoryRefusal at once, producing nothing, where the elements still to produce for it
     /// cannot fit the memory this process may use (usable_memory(), counting sizeof(T) bytes
     /// an element) and the sequence is not known to end before them: a length that large is
     /// taken only from a sequence that has ended, as the rest of it.
     [[nodiscard]] Slice<T> slice(std::size_t begin, std::size_t length) const
     {
         const std::size_t clamped = std::min(length, SIZE_MAX - begin);
-        detail::refuse_beyond_memory(*store_, begin + clamped, clamped);
+        detail::refuse_beyond_memory(*store_, begin + clamped, "a slice up to position");
         const std::size_t end = extent(begin + clamped);
         return Slice<T>(*this, begin, end > begin ? end - begin : 0);
     }
@@ -602,6 +655,7 @@ template <std::semiregular T> class Seq : public std::ranges::view_base {
     using Store = detail::SeqStore<T>;
     friend class Slice<T>;
     template <typename U> friend void detail::let_go_before(Seq<U>& seq, std::size_t i);
+    template <typename U> friend void detail::reserve_chunks(Seq<U>& seq, std::size_t elements);
 
     std::shared_ptr<detail::SeqStore<T>> store_;
 };
@@ -616,6 +670,13 @@ template <typename T> void let_go_before(Seq<T>& seq, std::size_t i)
     if (seq.store_.use_count() == 1) {
         seq.store_->let_go_before(i);
     }
+}
+
+// For the owner of a sequence that knows how far it will be read: takes now the memory of the
+// chunk references of its first `elements` elements, which reading them then adds nothing to.
+template <typename T> void reserve_chunks(Seq<T>& seq, std::size_t elements)
+{
+    seq.store_->reserve_chunks(elements / SeqStore<T>::chunk_size + (elements % SeqStore<T>::chunk_size != 0 ? 1 : 0));
 }
 
 } // namespace detail
@@ -637,7 +698,7 @@ template <std::semiregular T> class Slice : public std::ranges::view_base {
     Slice(Seq<T> seq, std::size_t offset, std::size_t length) : seq_(std::move(seq)), offset_(offset), length_(length)
     {
         if (length_ > 0 && length_ <= SIZE_MAX - offset_) {
-            detail::refuse_beyond_memory(*seq_.store_, offset_ + length_, length_);
+            detail::refuse_beyond_memory(*seq_.store_, offset_ + length_, "a slice up to position");
         }
         if (length_ > 0 && (length_ > SIZE_MAX - offset_ || seq_.extent(offset_ + length_) < offset_ + length_)) {
             throw Error("a slice reaches past the end of its sequence");

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace wheel {
+namespace wheel::detail {
 
 SharedRoomCheck::SharedRoomCheck(std::uint64_t need, Reader read) : need_(need), read_(std::move(read)) {}
 
@@ -29,4 +29,4 @@ bool SharedRoomCheck::may_go_on(std::uint64_t taken)
     return *room >= still && *room - still >= others;
 }
 
-} // namespace wheel
+} // namespace wheel::detail

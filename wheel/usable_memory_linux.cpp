@@ -3,6 +3,8 @@
 
 #include "wheel/detail/usable_memory.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -78,45 +80,51 @@ std::optional<std::uint64_t> stat_value(const std::string& stat, std::string_vie
 }
 
 // The names of one hierarchy's files: the limit, what the group uses, and in its memory.stat,
-// which counts the group's descendants too, the file pages on the reclaim lists and those of
-// them that are dirty or being written back.
+// which counts the group's descendants too, the file pages on the reclaim lists.
 struct MemoryFiles {
     const char* limit;
     const char* usage;
     std::string_view active_file;
     std::string_view inactive_file;
-    std::string_view dirty;
-    std::string_view writeback;
 };
-constexpr MemoryFiles v2_files{"memory.max",    "memory.current", "active_file",
-                               "inactive_file", "file_dirty",     "file_writeback"};
+constexpr MemoryFiles v2_files{"memory.max", "memory.current", "active_file", "inactive_file"};
 constexpr MemoryFiles v1_files{"memory.limit_in_bytes", "memory.usage_in_bytes", "total_active_file",
-                               "total_inactive_file",   "total_dirty",           "total_writeback"};
+                               "total_inactive_file"};
 
-// The clean file cache of a group: the kernel drops it, active or inactive, before it refuses
-// memory or kills. The file lists leave out tmpfs and shared memory (swap-backed, on the anon
-// lists, unlike v2's "file" figure); dirty pages and those under writeback are counted as used,
-// since they can go only once written, which reclaim may not wait for.
-std::uint64_t clean_file_cache(const std::string& stat, const MemoryFiles& files)
+// The file cache of a group that the kernel reclaims, active or inactive, before it refuses
+// memory or kills: the file lists, in v1 and v2 alike. Dirty pages and those under writeback are
+// on them too and count as reclaimable: reclaim writes them back and waits for them (a v1 group
+// of 100 MB with 80 MB just written runs a count-9 table). The lists leave out tmpfs and shared
+// memory, which are swap-backed and sit on the anon lists (unlike v2's "file" figure), so those
+// stay used.
+std::uint64_t reclaimable_file_cache(const std::string& stat, const MemoryFiles& files)
 {
     const auto value = [&stat](std::string_view key) { return stat_value(stat, key).value_or(0); };
     // Figures past 2^63 are no kernel's; summing them saturates rather than wraps.
-    const auto sum = [](std::uint64_t a, std::uint64_t b) { return a + std::min(b, unbounded - a); };
-    const std::uint64_t listed = sum(value(files.active_file), value(files.inactive_file));
-    const std::uint64_t unwritten = sum(value(files.dirty), value(files.writeback));
-    return listed - std::min(listed, unwritten);
+    const std::uint64_t active = value(files.active_file);
+    return active + std::min(value(files.inactive_file), unbounded - active);
 }
 
-// What a group's limit leaves: the limit less the group's use, without the clean file cache.
-// Nothing where the group sets no limit.
+// The kernel's "no limit": v2 writes "max", v1 the largest count of pages that fits a signed
+// 64-bit byte count, 2^63 less one page (9223372036854771712 with 4 KiB pages). A limit within
+// a page of 2^63 is that, whatever the page size.
+bool is_no_limit(std::uint64_t limit)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    const std::uint64_t page_bytes = page > 0 ? static_cast<std::uint64_t>(page) : 4096;
+    return limit >= (std::uint64_t{1} << 63) - page_bytes;
+}
+
+// What a group's limit leaves: the limit less the group's use, without the reclaimable file
+// cache. Nothing where the group sets no limit.
 std::optional<std::uint64_t> room_in(const std::filesystem::path& dir, const MemoryFiles& files)
 {
     const std::optional<std::uint64_t> limit = number_in(text_of(dir / files.limit));
-    if (!limit) {
+    if (!limit || is_no_limit(*limit)) {
         return std::nullopt;
     }
     std::uint64_t used = number_in(text_of(dir / files.usage)).value_or(0);
-    used -= std::min(used, clean_file_cache(text_of(dir / "memory.stat"), files));
+    used -= std::min(used, reclaimable_file_cache(text_of(dir / "memory.stat"), files));
     return *limit - std::min(*limit, used);
 }
 
@@ -237,11 +245,14 @@ ProcessMemory process_memory_in_status(std::string_view status)
     return {bytes_of("VmRSS"), bytes_of("VmSize"), bytes_of("VmData")};
 }
 
-MemoryRoom memory_room(const std::filesystem::path& root)
+MemoryRoom memory_room(const std::filesystem::path& root, std::uint64_t file_bytes)
 {
     MemoryLimits limits = posix_limits();
-    limits.control_group = cgroup_memory_room(root).value_or(unbounded);
-    return room_within(limits, process_memory_in_status(text_of(root / "proc/self/status")));
+    const std::optional<std::uint64_t> group = cgroup_memory_room(root);
+    limits.control_group = group ? *group - std::min(*group, file_bytes) : unbounded;
+    ProcessMemory taken = process_memory_in_status(text_of(root / "proc/self/status"));
+    taken.resident += std::min(file_bytes, unbounded - taken.resident);
+    return room_within(limits, taken);
 }
 
 std::function<std::optional<std::uint64_t>()> shared_memory_reader()

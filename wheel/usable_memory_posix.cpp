@@ -10,33 +10,15 @@
 
 #include "wheel/detail/usable_memory.hpp"
 
-// This system's own facts, in one place (wheel/detail/usable_memory.hpp says which system takes
-// which file): macOS tells the machine's memory by sysctl and counts ru_maxrss in bytes; the
-// others tell it by sysconf and count ru_maxrss in kilobytes. Where CMake builds
-// usable_memory_linux.cpp beside this file it defines WHEEL_LINUX_MEMORY, and that file tells
-// what the process takes and what its control groups leave.
-#if defined(__APPLE__)
-#include <sys/sysctl.h>
-#endif
+// What every POSIX system tells about memory, and the arithmetic of the room. What the process
+// takes comes from the system's own file beside this one (wheel/detail/usable_memory.hpp says
+// which system takes which).
 
 namespace wheel::detail {
 
 namespace {
 
 constexpr std::uint64_t unbounded = std::numeric_limits<std::uint64_t>::max();
-
-#if defined(__APPLE__)
-// The unit of ru_maxrss, read only where this file tells what the process takes.
-[[maybe_unused]] constexpr std::uint64_t max_rss_unit = 1;
-
-std::uint64_t machine_memory()
-{
-    std::uint64_t bytes = 0;
-    std::size_t size = sizeof bytes;
-    return sysctlbyname("hw.memsize", &bytes, &size, nullptr, 0) == 0 && bytes > 0 ? bytes : unbounded;
-}
-#else
-[[maybe_unused]] constexpr std::uint64_t max_rss_unit = 1024;
 
 std::uint64_t machine_memory()
 {
@@ -49,7 +31,6 @@ std::uint64_t machine_memory()
     const auto page_size_u = static_cast<std::uint64_t>(page_size);
     return pages_u > unbounded / page_size_u ? unbounded : pages_u * page_size_u;
 }
-#endif
 
 std::uint64_t soft_limit(int resource)
 {
@@ -67,26 +48,6 @@ std::uint64_t left(std::uint64_t limit, std::uint64_t used)
 }
 
 } // namespace
-
-#if !defined(WHEEL_LINUX_MEMORY)
-// Without /proc the process's peak resident size stands for all it takes: it is at least the
-// resident size now, and every resident page is mapped.
-MemoryRoom system_memory_room()
-{
-    rusage usage{};
-    std::uint64_t peak = 0;
-    if (getrusage(RUSAGE_SELF, &usage) == 0 && usage.ru_maxrss > 0 &&
-        static_cast<std::uint64_t>(usage.ru_maxrss) <= unbounded / max_rss_unit) {
-        peak = static_cast<std::uint64_t>(usage.ru_maxrss) * max_rss_unit;
-    }
-    return room_within(posix_limits(), {peak, peak, peak});
-}
-
-std::function<std::optional<std::uint64_t>()> shared_memory_reader()
-{
-    return [] { return std::optional<std::uint64_t>(); };
-}
-#endif
 
 MemoryRoom room_within(const MemoryLimits& limits, const ProcessMemory& taken)
 {
@@ -106,6 +67,26 @@ MemoryRoom room_within(const MemoryLimits& limits, const ProcessMemory& taken)
 MemoryLimits posix_limits()
 {
     return {machine_memory(), soft_limit(RLIMIT_AS), soft_limit(RLIMIT_DATA), unbounded};
+}
+
+ProcessMemory peak_resident_for_all(std::uint64_t max_rss_unit)
+{
+    rusage usage{};
+    std::uint64_t peak = 0;
+    if (getrusage(RUSAGE_SELF, &usage) == 0 && usage.ru_maxrss > 0 &&
+        static_cast<std::uint64_t>(usage.ru_maxrss) <= unbounded / max_rss_unit) {
+        peak = static_cast<std::uint64_t>(usage.ru_maxrss) * max_rss_unit;
+    }
+    return {peak, peak, peak};
+}
+
+ProcessMemory process_memory_of_task(const TaskVmInfo& info)
+{
+    // XNU counts both RLIMIT_AS and RLIMIT_DATA against the size of the whole map, whatever its
+    // mappings are (vm_map_enter), and refuses a limit below the map's present size. The
+    // footprint is what the machine's memory pressure counts: the dirty, compressed and wired
+    // pages the task owns.
+    return {info.phys_footprint.value_or(info.resident_size), info.virtual_size, info.virtual_size};
 }
 
 std::string read_to_end(const std::function<std::ptrdiff_t(std::span<char>)>& read)

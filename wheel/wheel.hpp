@@ -29,8 +29,9 @@
 /// Memory: the library's own storage fails as std::bad_alloc. GMP ends the program when an
 /// allocation of its own fails, and its allocation functions may neither return nor throw;
 /// only a program may replace them (mp_set_memory_functions, as wheelgen does), so the library
-/// refuses up front, as Error, what it can size before allocating: a slice whose elements
-/// cannot fit usable_memory(), and tables beyond their memory limit.
+/// refuses up front, as MemoryRefusal (an Error), what it can size before allocating: a slice,
+/// or a read by operator[], run or equal, whose elements up to its position cannot fit
+/// usable_memory(), a wheel or tables beyond their memory room.
 ///
 /// Safe use: iterators hold their sequence's elements as a handle does, so an iterator of a
 /// temporary stays valid; Slice indexing is checked against the slice; every read of a Seq
@@ -43,6 +44,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <ranges>
 #include <span>
@@ -53,6 +55,7 @@
 #include "wheel/gap_cycle.hpp"
 #include "wheel/gmp_int64.hpp"
 #include "wheel/int.hpp"
+#include "wheel/int_arg.hpp"
 #include "wheel/precomputed_wheel.hpp"
 #include "wheel/prime_wheel.hpp"
 #include "wheel/sequence.hpp"
@@ -73,7 +76,19 @@ const Seq<Int>& primesList();
 /// Returns whether some element of ds divides n, testing them in order and stopping at the
 /// first that does; false for an empty ds. Throws Error("divide by zero") when it reaches a
 /// zero element. Negative n or elements behave as their absolute values.
-bool isDiv(const Int& n, std::span<const Int> ds);
+bool isDiv(const IntArg& n, std::span<const Int> ds);
+/// Same, for divisors written in place: isDiv(n, {Int(2), k}).
+bool isDiv(const IntArg& n, std::initializer_list<Int> ds);
+/// Same, for divisors of a built-in integer type written in place: isDiv(n, {2, 3}).
+template <machine_integer T> bool isDiv(const IntArg& n, std::initializer_list<T> ds)
+{
+    return isDiv(n, std::span<const Int>(detail::exact_values(ds)));
+}
+/// Same, for a range of divisors of a built-in integer type (std::vector<long>, ...).
+template <detail::integral_range R> bool isDiv(const IntArg& n, R&& ds)
+{
+    return isDiv(n, std::span<const Int>(detail::exact_values(ds)));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Candidate sequences
@@ -82,7 +97,17 @@ bool isDiv(const Int& n, std::span<const Int> ds);
 /// `divisors` divides (decided by isDiv). A zero divisor fails with "divide by zero" at the
 /// first number that no earlier divisor divides; a divisor of 1 or -1 (before any zero) fails
 /// with Error at the first request, since no number could ever qualify.
-Seq<Int> nums(Int start, std::vector<Int> divisors);
+Seq<Int> nums(const IntArg& start, std::vector<Int> divisors);
+/// Same, for divisors of a built-in integer type written in place: nums(7, {2, 3, 5}).
+template <machine_integer T> Seq<Int> nums(const IntArg& start, std::initializer_list<T> divisors)
+{
+    return nums(start, detail::exact_values(divisors));
+}
+/// Same, for a range of divisors of a built-in integer type (std::vector<long>, ...).
+template <detail::integral_range R> Seq<Int> nums(const IntArg& start, R&& divisors)
+{
+    return nums(start, detail::exact_values(divisors));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Index mapping: candidate <-> index, from a gap cycle and a first number
@@ -138,9 +163,10 @@ template <class Position> Position position_of(std::size_t k)
 /// the walk passes them. The positions found are kept, as in every sequence. Fails with "divide
 /// by zero" for a zero divisor when a position is requested and an element exists.
 template <class Position = Int>
-requires std::same_as<Position, Int> || machine_integer<Position> Seq<Position> div_idx(Seq<Int> values, Int divisor)
+requires std::same_as<Position, Int> || machine_integer<Position> Seq<Position> div_idx(Seq<Int> values,
+                                                                                        const IntArg& divisor_argument)
 {
-    return Seq<Position>([values = std::move(values), divisor = std::move(divisor),
+    return Seq<Position>([values = std::move(values), divisor = divisor_argument.value(),
                           k = std::size_t{0}](Sink<Position>& out, std::size_t) mutable {
         for (;; ++k) {
             // Once per storage chunk walked, so the check costs nothing beside the division.
@@ -175,59 +201,38 @@ requires std::same_as<Position, Int> || machine_integer<Position> Seq<Position> 
 /// length (PrecomputedWheel answers in constant time). Fails with "divide by zero" for an empty
 /// cycle, and refuses a cycle with a gap of 0 or less as PrecomputedWheel does ("gap j of the
 /// cycle is not positive: g"), since no wheel has one.
-Int find_num_by_idx(const Int& index, std::span<const Int> cycle, const Int& first_number);
+Int find_num_by_idx(const IntArg& index, std::span<const Int> cycle, const IntArg& first_number);
 /// Same, for a cycle viewed in a memoized sequence (as get_period returns it).
-Int find_num_by_idx(const Int& index, const Slice<Int>& cycle, const Int& first_number);
+Int find_num_by_idx(const IntArg& index, const Slice<Int>& cycle, const IntArg& first_number);
 
 /// Returns the index of the greatest candidate not above `number` of the wheel with gap cycle
 /// `cycle` and first number `first_number`, so a candidate maps to its own index. Linear in the
 /// cycle length per call. Fails with "empty sequence" for an empty cycle, with "divide by zero"
 /// for a cycle that sums to 0, and otherwise refuses a gap of 0 or less as find_num_by_idx does.
-Int find_idx_by_num(const Int& number, std::span<const Int> cycle, const Int& first_number);
+Int find_idx_by_num(const IntArg& number, std::span<const Int> cycle, const IntArg& first_number);
 /// Same, for a cycle viewed in a memoized sequence (as get_period returns it).
-Int find_idx_by_num(const Int& number, const Slice<Int>& cycle, const Int& first_number);
-
-namespace detail {
-
-// A cycle of built-in integers as exact integers, for the walking mapping.
-template <class R> std::vector<Int> exact_cycle(R&& cycle)
-{
-    std::vector<Int> exact;
-    if constexpr (std::ranges::sized_range<R>) {
-        exact.reserve(std::ranges::size(cycle));
-    }
-    for (const auto gap : cycle) {
-        exact.push_back(int_from(gap));
-    }
-    return exact;
-}
-
-// A range of machine integers (std::vector<long>, std::array<std::uint8_t, 8>, ...; no text).
-template <class R>
-concept integral_range = std::ranges::input_range<R> && machine_integer<std::ranges::range_value_t<R>>;
-
-} // namespace detail
+Int find_idx_by_num(const IntArg& number, const Slice<Int>& cycle, const IntArg& first_number);
 
 /// Same as find_num_by_idx, for a cycle of built-in integers (std::vector<long>, ...): the gaps
 /// are taken exactly as Int, at the cost of one conversion per gap beside the walk.
-template <detail::integral_range R> Int find_num_by_idx(const Int& index, R&& cycle, const Int& first_number)
+template <detail::integral_range R> Int find_num_by_idx(const IntArg& index, R&& cycle, const IntArg& first_number)
 {
-    return find_num_by_idx(index, std::span<const Int>(detail::exact_cycle(cycle)), first_number);
+    return find_num_by_idx(index, std::span<const Int>(detail::exact_values(cycle)), first_number);
 }
 
 /// Same as find_idx_by_num, for a cycle of built-in integers (std::vector<long>, ...).
-template <detail::integral_range R> Int find_idx_by_num(const Int& number, R&& cycle, const Int& first_number)
+template <detail::integral_range R> Int find_idx_by_num(const IntArg& number, R&& cycle, const IntArg& first_number)
 {
-    return find_idx_by_num(number, std::span<const Int>(detail::exact_cycle(cycle)), first_number);
+    return find_idx_by_num(number, std::span<const Int>(detail::exact_values(cycle)), first_number);
 }
 
 /// Returns the candidate of `index` of the wheel of 2 and 3 (5, 7, 11, 13, ...; 1, -1, -5
 /// below), in closed form: a few operations per call. Cannot fail.
-Int find_num_by_idx_2_3(const Int& index);
+Int find_num_by_idx_2_3(const IntArg& index);
 
 /// Returns the index of the greatest candidate not above `number` of the wheel of 2 and 3, in
 /// closed form: a few operations per call. Cannot fail.
-Int find_idx_by_num_2_3(const Int& number);
+Int find_idx_by_num_2_3(const IntArg& number);
 
 // ---------------------------------------------------------------------------------------------
 // Fixed wheels: program-wide candidate sequences, each produced on demand and never recomputed

@@ -1,7 +1,7 @@
 # Cross build for osx-arm64 (macOS 11 and later on Apple silicon) with zig, on Linux:
 #   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-macos.cmake ...
-# The package preset builds it for Wheelgen.Tools; cmake/toolchains/zig.cmake says where zig
-# comes from. The programs it builds do not run here.
+# The package preset builds it for Wheelgen.Tools, the macos-tests preset the test programs;
+# cmake/toolchains/zig.cmake says where zig comes from. The programs it builds do not run here.
 set(CMAKE_SYSTEM_NAME Darwin)
 set(CMAKE_SYSTEM_PROCESSOR arm64)
 set(WHEEL_ZIG_TARGET aarch64-macos)

@@ -22,7 +22,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 # The tests run under wine, its own notes (WINEDEBUG) kept off the standard error they check.
+# Wine makes a program's UTF-16 command line from the Unix words by the locale: C.UTF-8, so that
+# every word, ASCII or not, reaches the program as the characters it holds.
 find_program(WHEEL_WINE wine)
 if(WHEEL_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env WINEDEBUG=-all ${WHEEL_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env WINEDEBUG=-all LC_ALL=C.UTF-8 ${WHEEL_WINE})
 endif()

@@ -1,6 +1,6 @@
 # Build for arm64 Linux with zig, the compiler and C++ library of the macOS builds, against musl
-# and fully static; with WHEEL_PORTABLE_POSIX (the zig-linux-arm64 preset) it builds the very
-# files that osx-arm64 builds, and its programs run here under qemu-user:
+# and fully static; with WHEEL_PORTABLE_POSIX (the zig-linux-arm64 preset) it builds the files
+# that osx-arm64 builds but macOS's own memory file, and its programs run here under qemu-user:
 #   cmake --preset zig-linux-arm64
 # cmake/toolchains/zig.cmake says where zig comes from.
 set(CMAKE_SYSTEM_NAME Linux)

@@ -25,6 +25,11 @@ set(CMAKE_AR "${wheel_zig_tools}/zig-ar" CACHE FILEPATH "zig's ar")
 set(CMAKE_RANLIB "${wheel_zig_tools}/zig-ranlib" CACHE FILEPATH "zig's ranlib")
 # GMP's configure reads symbol tables with nm, and Debian's GNU nm cannot read Mach-O.
 find_program(WHEEL_LLVM_NM NAMES llvm-nm llvm-nm-14 REQUIRED)
+if(CMAKE_SYSTEM_NAME STREQUAL "Darwin")
+  # CMake wants install_name_tool for every language a project enables on macOS (GoogleTest's C,
+  # in the test builds); LLVM's edits Mach-O files as Apple's does.
+  find_program(CMAKE_INSTALL_NAME_TOOL NAMES llvm-install-name-tool llvm-install-name-tool-14 REQUIRED)
+endif()
 set(WHEEL_CROSS_GMP_ARGS CC=${CMAKE_C_COMPILER} CXX=${CMAKE_CXX_COMPILER} AR=${CMAKE_AR}
   RANLIB=${CMAKE_RANLIB} NM=${WHEEL_LLVM_NM} --disable-assembly)
 

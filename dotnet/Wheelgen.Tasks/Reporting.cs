@@ -31,5 +31,9 @@ namespace Wheelgen.Tasks
 
         static void Error(TaskLoggingHelper log, string projectFile, string code, string message) =>
             log.LogError(null, code, null, projectFile.Length > 0 ? projectFile : null, 0, 0, 0, 0, message);
+
+        // A coded warning against the project file, for what a build goes on without.
+        public static void Warning(TaskLoggingHelper log, string projectFile, string code, string message) =>
+            log.LogWarning(null, code, null, projectFile.Length > 0 ? projectFile : null, 0, 0, 0, 0, message);
     }
 }

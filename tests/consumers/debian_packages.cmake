@@ -1,6 +1,7 @@
 # Builds the Debian packages with cpack into OUT and checks what each holds; with PKG_CONFIG,
-# CXX and SOURCE also builds SOURCE from the unpacked library package through
-# `pkg-config --define-prefix` and runs it with VERSION.
+# CXX and SOURCE also builds SOURCE from the unpacked library package (and what it depends on
+# among these packages) through `pkg-config --define-prefix`, runs it with VERSION, and finds
+# the package there with find_package.
 file(REMOVE_RECURSE "${OUT}")
 execute_process(COMMAND "${CPACK}" -G DEB --config "${CONFIG_FILE}" -B "${OUT}" RESULT_VARIABLE result
                 OUTPUT_VARIABLE log ERROR_VARIABLE log)
@@ -53,11 +54,21 @@ endif()
 # Unpacked anywhere, the package serves pkg-config users from there: --define-prefix takes the
 # prefix from where wheel.pc lies, and the flags must lead into the unpacked tree, not /usr.
 if(PKG_CONFIG AND CXX AND SOURCE)
+  # libwheel-dev alone, with what it depends on among the packages built here (the tool's
+  # package, which holds a shared libwheel), as installing it would bring in.
   set(unpacked "${OUT}/unpacked")
-  execute_process(COMMAND "${DPKG_DEB}" -x "${dev}" "${unpacked}" RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "dpkg-deb -x ${dev} failed: ${result}")
+  execute_process(COMMAND "${DPKG_DEB}" --field "${dev}" Depends OUTPUT_VARIABLE depends)
+  set(debs "${dev}")
+  if(depends MATCHES "(^|, )wheelgen( |,|\n|$)")
+    file(GLOB tool "${OUT}/wheelgen_${VERSION}_*.deb")
+    list(APPEND debs "${tool}")
   endif()
+  foreach(deb IN LISTS debs)
+    execute_process(COMMAND "${DPKG_DEB}" -x "${deb}" "${unpacked}" RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "dpkg-deb -x ${deb} failed: ${result}")
+    endif()
+  endforeach()
   get_filename_component(pc_dir "${pc}" DIRECTORY)
   string(REPLACE "${OUT}/dev" "${unpacked}" pc_dir "${pc_dir}")
   set(ENV{PKG_CONFIG_PATH} "${pc_dir}")
@@ -78,10 +89,19 @@ if(PKG_CONFIG AND CXX AND SOURCE)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "building against the unpacked package failed:\n${err}")
   endif()
+  set(ENV{LD_LIBRARY_PATH} "${pc_dir}/..") # a shared libwheel, as the dynamic loader finds it in /usr/lib
   execute_process(COMMAND "${OUT}/unpacked_cycle_check" "${VERSION}" RESULT_VARIABLE result OUTPUT_VARIABLE out
                   ERROR_VARIABLE out)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "the program built against the unpacked package failed:\n${out}")
   endif()
   message(STATUS "built from the unpacked package: ${out}")
+
+  # find_package takes the unpacked package too: its CMake files name no file it lacks.
+  execute_process(COMMAND "${CMAKE_COMMAND}" -S "${CMAKE_CURRENT_LIST_DIR}/find_package" -B "${OUT}/find_package"
+                          "-DCMAKE_PREFIX_PATH=${unpacked}/usr" "-DCMAKE_CXX_COMPILER=${CXX}"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "find_package(wheel) from the unpacked package failed:\n${out}")
+  endif()
 endif()

@@ -2,9 +2,9 @@
 # Mach-O executable FILE from starting on macOS 11 and later with a CPU of type CPU (ARM64,
 # X86_64): its header, its platform and minimum version (LC_BUILD_VERSION), the libraries it
 # loads (libSystem alone; the system's libc++ would do too), that it is stripped and no larger
-# than MAX_BYTES, and with SIGNED an ad-hoc code signature whose page hashes are those of the
-# file, which arm64 macOS demands of every program it runs. Reads the file with llvm-objdump and
-# hashes its pages with head, split and sha256sum.
+# than MAX_BYTES (both unchecked where that is 0), and with SIGNED an ad-hoc code signature whose
+# page hashes are those of the file, which arm64 macOS demands of every program it runs. Reads
+# the file with llvm-objdump and hashes its pages with head, split and sha256sum.
 find_program(LLVM_OBJDUMP NAMES llvm-objdump llvm-objdump-14)
 find_program(SHA256SUM sha256sum)
 
@@ -70,11 +70,12 @@ function(check_macho file cpu signed max_bytes failures_var)
     endif()
   endforeach()
 
-  if(NOT headers MATCHES "\n *nlocalsym 0\n")
+  # A MAX_BYTES of 0: a program of any size, its symbols kept (the test programs).
+  file(SIZE "${file}" bytes)
+  if(max_bytes GREATER 0 AND NOT headers MATCHES "\n *nlocalsym 0\n")
     string(APPEND failures "\n  ${what}: not stripped (local symbols in its symbol table)")
   endif()
-  file(SIZE "${file}" bytes)
-  if(bytes GREATER max_bytes)
+  if(max_bytes GREATER 0 AND bytes GREATER max_bytes)
     string(APPEND failures "\n  ${what}: ${bytes} bytes, more than ${max_bytes}")
   endif()
 

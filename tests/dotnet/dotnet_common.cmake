@@ -12,9 +12,9 @@ endif()
 
 # A package folder of this build's own, so that the user's NuGet cache is neither read nor filled.
 # NuGet never unpacks a version it already holds again, so this build's package is dropped from it
-# first: the tests must see the package just packed.
+# first: the tests must see the packages just packed.
 set(ENV{NUGET_PACKAGES} "${WORK_DIR}/nuget-packages")
-file(REMOVE_RECURSE "${WORK_DIR}/nuget-packages/wheelgen.tools")
+file(REMOVE_RECURSE "${WORK_DIR}/nuget-packages/wheelgen.tools" "${WORK_DIR}/nuget-packages/wheelgen.wheel")
 set(ENV{WHEELGEN_NUGET_FEED} "${FEED}")
 # No compiler server or build node outlives the test.
 set(dotnet_flags -nologo -tl:off -nodeReuse:false -p:UseSharedCompilation=false)

@@ -32,3 +32,13 @@ endif()
 
 # The package's Windows half run by MSBuild on Windows' own .NET, under wine.
 include(${CMAKE_CURRENT_LIST_DIR}/../wine/windows_msbuild_test.cmake)
+
+add_test(NAME dotnet_library_package
+  COMMAND ${CMAKE_COMMAND}
+    -D PACKAGE=${WHEEL_NUGET_LIBRARY}
+    -D VERSION=${PROJECT_VERSION}
+    -D WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/library-package-check
+    -P ${CMAKE_CURRENT_LIST_DIR}/check_library_package.cmake)
+if(NOT WHEEL_DOTNET)
+  set_tests_properties(dotnet_library_package PROPERTIES DISABLED TRUE)
+endif()

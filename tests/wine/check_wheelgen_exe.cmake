@@ -4,15 +4,18 @@
 #         -D START_AS=start_as.exe -P check_wheelgen_exe.cmake
 # tables    counts 1 to 9: the same table text, status 0, nothing on standard error
 # failures  no argument, an unreadable argument, 0, a count too large, a closed pipe, a full
-#           disk: one line, status 1, the same line as natively but for the program name, which
-#           keeps the start name's extension (wheelgen.exe started by its path); and the names
-#           it is started under by START_AS, with and without the extension
+#           disk, digits beyond ASCII: one line, status 1, the same line as natively but for the
+#           program name, which keeps the start name's extension (wheelgen.exe started by its
+#           path); and the names it is started under by START_AS, with and without the extension
 # count10   count 10, whose period sum 6469693230 needs more than 32 bits (2.3 GB of text,
 #           compared by hash; 1.1 GB of memory)
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../require_inputs.cmake)
 require_inputs(WINE EXE NATIVE CHECK START_AS)
 set(ENV{WINEDEBUG} -all) # wine's own notes would land on the standard error under test
+# Wine makes the UTF-16 command line from the Unix words by the locale; C.UTF-8 reads every word
+# as the characters it holds.
+set(ENV{LC_ALL} C.UTF-8)
 # A wine server that outlives each run by 30 s, and wine's services started by a first run on no
 # stream of ours: started by a run under test, they would hold its pipes open for seconds after it.
 get_filename_component(wine_dir "${WINE}" DIRECTORY)
@@ -104,6 +107,12 @@ elseif(CHECK STREQUAL "failures")
     ON 40)
   compare_failure("closed pipe" PIPE "cannot write the output: Broken pipe" OFF 9)
   compare_failure("full disk" FULL "cannot write the output: No space left on device" OFF 7)
+  # Digits beyond ASCII, which Windows' best-fit conversion to the ANSI code page would make 7,
+  # 16 and -7: no readable number, each byte of their UTF-8 shown as its escape, as natively.
+  foreach(argument IN ITEMS "７" "⁷" "₇" "（７）" "０ｘ１０" "－７")
+    compare_failure("${argument}" ARGS [[the argument is not a readable number: "(\\x[0-9a-f][0-9a-f])+"]] OFF
+                    "${argument}")
+  endforeach()
   # Started under a name of the caller's choice (start_as.exe), as a shell or a build names it:
   # the report names it as given, folder left out, extension and case kept.
   foreach(case IN ITEMS "wheelgen|wheelgen" "WheelGen.EXE|WheelGen.EXE" "wheelgen.exe|wheelgen.exe"

@@ -7,9 +7,9 @@
 
 // The gap store's blocks, taken from the system directly. block_memory_posix.cpp on every POSIX
 // system (mmap alone; Linux's huge pages and residence come from page_hints_linux.cpp, the other
-// systems and WHEEL_PORTABLE_POSIX take page_hints_posix.cpp), block_memory_windows.cpp on Windows.
+// systems and WHEEL_PORTABLE_POSIX take page_hints_none.cpp), block_memory_windows.cpp on Windows.
 
-namespace wheel {
+namespace wheel::detail {
 
 /// When the pages of a block become resident: as they are first written, or all at once when the
 /// block is taken, where the system can do that, so that others who share the memory (a control
@@ -31,4 +31,4 @@ void make_resident(std::span<std::uint8_t> bytes);
 /// a huge page on to whole huge pages where the system has them. SIZE_MAX when that does not fit.
 std::size_t block_mapping_bytes(std::size_t bytes);
 
-} // namespace wheel
+} // namespace wheel::detail

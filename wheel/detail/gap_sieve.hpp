@@ -10,11 +10,15 @@
 #include "wheel/error.hpp"
 #include "wheel/sequence.hpp"
 
-namespace wheel {
+namespace wheel::detail {
 
 /// The turns of the wheel a gap-cycle search reads: the sieve's patterns are sized for them and
 /// the memory bound counts them.
 inline constexpr unsigned long turns_read = 5;
+
+/// The chunks past those turns that the search's sequence may hold: the sieve runs up to a
+/// window (32 KiB of 8 bits, 64 chunks) past what is read, and the screen reads a little ahead.
+inline constexpr unsigned long chunks_past_the_turns = 128;
 
 /// How the sieve turns its bytes into gaps: with the vector instructions where this CPU has
 /// them (`fastest`), or with table lookups on every CPU (`tables`). Both give the same gaps;
@@ -39,4 +43,4 @@ wheel::Seq<std::uint8_t> sieved_gaps(const std::vector<std::uint64_t>& base_prim
 /// primes: one per group of the primes its layout does not stand for by itself. For tests.
 std::vector<std::uint64_t> presieve_periods(const std::vector<std::uint64_t>& base_primes);
 
-} // namespace wheel
+} // namespace wheel::detail

@@ -6,8 +6,8 @@
 // What block_memory_posix.cpp asks of the system beyond POSIX's mmap: huge pages and making a
 // mapping resident at once. Linux takes page_hints_linux.cpp (transparent huge pages, madvise);
 // every other POSIX system (macOS, the BSDs) and the portable configuration
-// (WHEEL_PORTABLE_POSIX) take page_hints_posix.cpp, which offers neither. Windows takes none:
-// block_memory_windows.cpp has its own.
+// (WHEEL_PORTABLE_POSIX) take page_hints_none.cpp, which offers neither, and so does Windows,
+// whose blocks (block_memory_windows.cpp) ask for neither: large pages need a privilege.
 
 namespace wheel::detail {
 

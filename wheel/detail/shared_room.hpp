@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-namespace wheel {
+namespace wheel::detail {
 
 /// Tells, before each step of a run's memory is taken, whether the memory it shares with other
 /// processes (a control group's) still holds what the run needs.
@@ -39,4 +39,4 @@ class SharedRoomCheck {
     bool unbounded_ = false;
 };
 
-} // namespace wheel
+} // namespace wheel::detail

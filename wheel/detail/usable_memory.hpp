@@ -15,16 +15,19 @@
 // prepared trees of /proc and /sys files and with fake readers. Not installed: nothing outside
 // this repository calls them.
 //
-// Which system takes which file (wheel/CMakeLists.txt chooses):
-// - usable_memory_posix.cpp, on every POSIX system: the machine's memory (sysconf, or sysctl
-//   hw.memsize on macOS), the soft limits RLIMIT_AS and RLIMIT_DATA, and the combination of
-//   the limits with what the process takes (room_within). Alone, as on macOS and the BSDs, it
-//   takes the process's peak resident size (getrusage) for all it takes.
-// - usable_memory_linux.cpp, on Linux beside it (not with WHEEL_PORTABLE_POSIX): what the
-//   process takes from /proc/self/status, and the control groups' limits from
-//   /proc/self/cgroup, /proc/self/mountinfo and the cgroup files.
-// - usable_memory_windows.cpp, on Windows, in place of both; of this header it defines only
-//   shared_memory_reader().
+// Which system takes which file (wheel/CMakeLists.txt chooses; doc/development.md has the table
+// of every seam):
+// - usable_memory_posix.cpp, on every POSIX system: the machine's memory (sysconf), the soft
+//   limits RLIMIT_AS and RLIMIT_DATA, and the combination of the limits with what the process
+//   takes (room_within).
+// - beside it, what the process takes and which limits it shares, one file per system:
+//   usable_memory_linux.cpp on Linux (/proc/self/status and the control groups' limits from
+//   /proc/self/cgroup, /proc/self/mountinfo and the cgroup files), usable_memory_macos.cpp on
+//   macOS (task_info's map size and footprint, sysctl hw.memsize), usable_memory_none.cpp
+//   elsewhere and in the portable file set (WHEEL_PORTABLE_POSIX): the peak resident size
+//   (getrusage) for all the process takes.
+// - usable_memory_windows.cpp, on Windows, in place of all of them; of this header it defines
+//   only shared_memory_reader().
 
 namespace wheel::detail {
 
@@ -55,8 +58,13 @@ MemoryRoom room_within(const MemoryLimits& limits, const ProcessMemory& taken);
 /// RLIMIT_DATA; no control group.
 MemoryLimits posix_limits();
 
-/// Returns the room of this process from what this system's files tell (memory_room()).
+/// Returns the room of this process from what this system's files tell (memory_room()); defined
+/// by the system's own file.
 MemoryRoom system_memory_room();
+
+/// Returns what a process takes when its peak resident size (getrusage's ru_maxrss, counted in
+/// units of `max_rss_unit` bytes) must stand for all of it: that size for each figure.
+ProcessMemory peak_resident_for_all(std::uint64_t max_rss_unit);
 
 /// Returns a reader of the room that the memory limits this process shares with others leave,
 /// which reads it again on each call: a control group's (Linux; the groups are found once, when
@@ -74,6 +82,22 @@ std::string read_to_end(const std::function<std::ptrdiff_t(std::span<char>)>& re
 /// stream makes more.
 std::string text_of(const std::filesystem::path& file);
 
+// macOS's own. The arithmetic is in usable_memory_posix.cpp, so that every system's tests check
+// it with the figures a Mac gives; the reading is in usable_memory_macos.cpp.
+
+/// What task_info(TASK_VM_INFO) tells of a task: the size of its whole map, its resident size and,
+/// where the kernel's answer reaches that far, its footprint.
+struct TaskVmInfo {
+    std::uint64_t virtual_size = 0;
+    std::uint64_t resident_size = 0;
+    std::optional<std::uint64_t> phys_footprint;
+};
+
+/// Returns what a task takes as macOS's limits count it: the whole map against RLIMIT_AS and
+/// RLIMIT_DATA alike, and its footprint (its resident size where the answer has none) against
+/// the machine's memory.
+ProcessMemory process_memory_of_task(const TaskVmInfo& info);
+
 // Linux's own, in usable_memory_linux.cpp.
 
 /// Returns what the process takes from the text of /proc/self/status: VmRSS, VmSize and VmData,
@@ -81,13 +105,17 @@ std::string text_of(const std::filesystem::path& file);
 ProcessMemory process_memory_in_status(std::string_view status);
 
 /// Returns the least room that the memory limits of this process's control groups leave, from
-/// its cgroup up to the root: each limit less what its group uses, its clean file cache not
-/// counted, as the kernel reclaims that before it refuses memory. Nothing where no limit is set
-/// or none can be read. Reads proc/self/cgroup, proc/self/mountinfo and the mounted cgroup
+/// its cgroup up to the root: each limit less what its group uses, its file cache (dirty pages
+/// included) not counted, as the kernel reclaims that before it refuses memory. Nothing where no
+/// limit is set or none can be read. Reads proc/self/cgroup, proc/self/mountinfo and the mounted cgroup
 /// files below `root`, which is "/" on a running system.
 std::optional<std::uint64_t> cgroup_memory_room(const std::filesystem::path& root);
 
-/// Returns memory_room() with /proc/self/status and the control groups read below `root`.
-MemoryRoom memory_room(const std::filesystem::path& root);
+/// Returns memory_room() with /proc/self/status and the control groups read below `root`, once
+/// `file_bytes` more are written to a file whose pages stay in memory (tmpfs, ramfs): those
+/// count where resident pages do, against the machine's memory and the control group's limit,
+/// which charges them to the writer and cannot drop them; RLIMIT_AS and RLIMIT_DATA do not
+/// count them.
+MemoryRoom memory_room(const std::filesystem::path& root, std::uint64_t file_bytes = 0);
 
 } // namespace wheel::detail

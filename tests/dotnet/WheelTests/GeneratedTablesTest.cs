@@ -15,10 +15,13 @@ using Xunit;
 namespace WheelTests
 {
     // The generated tables of counts 1 to 8, each compiled into an assembly of its own with the
-    // same hand-written half, read through that half.
+    // same hand-written half, read through that half; and the public half generated beside each.
     public class GeneratedTables
     {
         record Table(int[] Period, int[] BasePrimes, long PeriodSum, long FirstNumber, Func<long, long> CountPrimes);
+
+        // The generated half's members, copied, and its Wheel, read only when called for.
+        record Half(int[] Period, int[] BasePrimes, long PeriodSum, long FirstNumber, Func<Wheelgen.Wheel> Wheel);
 
         static Table Of(int count)
         {
@@ -35,6 +38,58 @@ namespace WheelTests
                 _ => throw new ArgumentOutOfRangeException(nameof(count), count, "no table built for this count"),
             };
             return new Table(members.Period, members.BasePrimes, members.PeriodSum, members.FirstNumber, countPrimes);
+        }
+
+        static Half HalfOf(int count)
+        {
+            var (members, wheel) = count switch
+            {
+                1 => (Count1::Velmora.VelmoraTable.Generated, (Func<Wheelgen.Wheel>)(() => Count1::Velmora.VelmoraTable.Wheel)),
+                2 => (Count2::Velmora.VelmoraTable.Generated, () => Count2::Velmora.VelmoraTable.Wheel),
+                3 => (Count3::Velmora.VelmoraTable.Generated, () => Count3::Velmora.VelmoraTable.Wheel),
+                4 => (Count4::Velmora.VelmoraTable.Generated, () => Count4::Velmora.VelmoraTable.Wheel),
+                5 => (Count5::Velmora.VelmoraTable.Generated, () => Count5::Velmora.VelmoraTable.Wheel),
+                6 => (Count6::Velmora.VelmoraTable.Generated, () => Count6::Velmora.VelmoraTable.Wheel),
+                7 => (Count7::Velmora.VelmoraTable.Generated, () => Count7::Velmora.VelmoraTable.Wheel),
+                8 => (Count8::Velmora.VelmoraTable.Generated, () => Count8::Velmora.VelmoraTable.Wheel),
+                _ => throw new ArgumentOutOfRangeException(nameof(count), count, "no table built for this count"),
+            };
+            return new Half(members.Period, members.BasePrimes, members.PeriodSum, members.FirstNumber, wheel);
+        }
+
+        // The public half shows the table's own members, each under its own name: a half that
+        // swapped two, or showed another count's table, differs here.
+        [Theory]
+        [MemberData(nameof(Counts))]
+        public void TheGeneratedHalfShowsTheTable(int count)
+        {
+            var table = Of(count);
+            var half = HalfOf(count);
+            Assert.Equal(table.Period, half.Period);
+            Assert.Equal(table.BasePrimes, half.BasePrimes);
+            Assert.Equal(table.PeriodSum, half.PeriodSum);
+            Assert.Equal(table.FirstNumber, half.FirstNumber);
+        }
+
+        // The half's Wheel is made from this table: the same cycle and first number, so the same
+        // base primes, and its first candidates are the table's walk from first_number.
+        [Theory]
+        [MemberData(nameof(Counts))]
+        public void TheGeneratedWheelIsTheTables(int count)
+        {
+            var table = Of(count);
+            var wheel = HalfOf(count).Wheel();
+            Assert.Equal(table.Period, wheel.Period.ToArray());
+            Assert.Equal(table.BasePrimes, wheel.BasePrimes.ToArray());
+            Assert.Equal(table.FirstNumber, wheel.FirstNumber);
+            Assert.Equal(table.PeriodSum, wheel.PeriodSum);
+            long candidate = table.FirstNumber;
+            for (int i = 0; i < Math.Min(table.Period.Length, 100); i++)
+            {
+                Assert.Equal(candidate, wheel.NumberAt(i));
+                candidate += table.Period[i];
+            }
+            Assert.Same(wheel, HalfOf(count).Wheel());
         }
 
         public static IEnumerable<object[]> Counts => Enumerable.Range(1, 8).Select(c => new object[] { c });
