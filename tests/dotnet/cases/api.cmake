@@ -222,6 +222,15 @@ expect("netstandard2.0 without System.Memory" "${dir}" SUCCEEDS
   MATCHES "warning WHEELGEN011: the target framework netstandard2.0 has no System.ReadOnlySpan<int>[^\n]*leaves out Period and BasePrimes")
 expect_half("netstandard2.0 without System.Memory" "${dir}/obj/Debug/netstandard2.0/VelmoraTable.Api.g.cs"
   HAS ${with_consts} LACKS "ReadOnlySpan" "${with_wheel}")
+# With Wheelgen.Wheel, whose .NET Standard 2.0 build brings System.Memory, the same library has
+# every member and no warning.
+file(READ "${dir}/App.csproj" text)
+string(REPLACE "${tools_reference}" "${tools_reference}\n    ${wheel_reference}" text "${text}")
+file(WRITE "${dir}/App.csproj" "${text}")
+build("${dir}")
+expect("netstandard2.0 with Wheelgen.Wheel" "${dir}" SUCCEEDS NOT_MATCHES "WHEELGEN01")
+expect_half("netstandard2.0 with Wheelgen.Wheel" "${dir}/obj/Debug/netstandard2.0/VelmoraTable.Api.g.cs"
+  HAS ${with_spans} ${with_consts} "${with_wheel}")
 
 # A stand-in Wheelgen.Wheel of a given version, whose constructor says that it ran.
 function(write_fake_wheel folder version)

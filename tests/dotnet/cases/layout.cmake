@@ -35,9 +35,8 @@ if(program_before STREQUAL program_after)
   fail("an edit of the program did not compile the program again")
 endif()
 
-# The sieve goes one segment of 2^21 numbers after another: 10^7 crosses four segment edges, and a
-# limit past 2^31 (the one-bit-per-number sieve's end) must count on. Release, where the JIT
-# optimises: the Debug sieve takes several times as long. The expected counts: pi(10^7) = 664579
+# The program counts with the library's Wheel.CountPrimes, through the table's library: 10^7, and a
+# limit past 2^31, where an int-indexed sieve would stop. Release, where the JIT optimises. The expected counts: pi(10^7) = 664579
 # and pi(2^31) = 105097565 from the tables of pi, and the primes from 2^31 to 2^31 + 11 by trial
 # division here.
 set(above 2147483648)
