@@ -31,6 +31,8 @@ read_bench_options() {
   fi
   previous_commit=$(git rev-parse --short --verify "$previous^{commit}")
   previous_name=$previous
+  # A commit given by hand may be a release's all the same.
+  [ -n "$release" ] || release=$(release_of "$(git rev-parse --verify "$previous^{commit}")")
   if [ -n "$release" ]; then
     previous_name="release ${release%% *} (commit $previous_commit)"
   elif [ "$previous" != "$previous_commit" ]; then
@@ -57,6 +59,20 @@ previous_release() {
   done <CHANGELOG.md
 }
 
+# release_of COMMIT prints "VERSION COMMIT" of the release in CHANGELOG.md cut from COMMIT (the
+# full hash), or nothing.
+release_of() {
+  local line version=""
+  while IFS= read -r line; do
+    if [[ $line =~ ^##\ ([0-9][^ ]*) ]]; then
+      version=${BASH_REMATCH[1]}
+    elif [[ $line =~ ^Cut\ from:.*$1 ]]; then
+      echo "$version $1"
+      return
+    fi
+  done <CHANGELOG.md
+}
+
 bench_usage() {
   echo "usage: $0 [--with-10] [--previous REV]" >&2
   exit 2
@@ -77,4 +93,49 @@ build_this_and_previous() {
     -DWHEEL_BUILD_BENCHMARKS=OFF >/dev/null
   cmake --build "$scratch/build" --target wheelgen -j3 >/dev/null
   old_wheelgen="$scratch/build/generator/wheelgen"
+}
+
+# The build paths that bench/run_benchmarks.sh compares, each with its configure options: the
+# vector kernels where this CPU has them, the table paths (WHEEL_VECTOR_KERNELS=OFF) that every
+# other x86-64 CPU takes, the portable POSIX files, and zig's build of them, the compiler and C++
+# library of the macOS, arm64 and Windows binaries.
+declare -A path_options=(
+  [vector]=""
+  [tables]="-DWHEEL_VECTOR_KERNELS=OFF"
+  [posix]="-DWHEEL_PORTABLE_POSIX=ON -DWHEEL_NUGET_SUB_BUILDS=OFF"
+  [zig]="--toolchain cmake/toolchains/zig-x86_64-linux.cmake -DWHEEL_PORTABLE_POSIX=ON -DWHEEL_INSTALL=OFF -DWHEEL_NUGET_SUB_BUILDS=OFF"
+)
+paths=(vector tables posix zig)
+
+# build_path PATH SOURCE BUILD builds the wheelgen of SOURCE for PATH in BUILD (release, no tests).
+# A previous release without WHEEL_VECTOR_KERNELS gets the same condition on its kernels first, in
+# its temporary worktree, so that both take the table paths alike.
+build_path() { # path source build
+  local path=$1 source=$2 build=$3
+  if [ "$path" = tables ] && ! grep -q WHEEL_VECTOR_KERNELS "$source/CMakeLists.txt"; then
+    sed -i 's/^   AND NOT WHEEL_PORTABLE_POSIX)$/   AND NOT WHEEL_PORTABLE_POSIX AND WHEEL_VECTOR_KERNELS)/' "$source/CMakeLists.txt"
+    grep -q 'AND WHEEL_VECTOR_KERNELS)' "$source/CMakeLists.txt" ||
+      { echo "$0: cannot turn the vector kernels of $source off" >&2; exit 1; }
+  fi
+  # shellcheck disable=SC2086 # the options are words
+  (cd "$source" && cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DWHEEL_BUILD_TESTS=OFF \
+    -DWHEEL_BUILD_BENCHMARKS=OFF ${path_options[$path]} >/dev/null)
+  cmake --build "$build" --target wheelgen -j3 >/dev/null
+}
+
+# build_all_paths builds this tree's wheelgen and previous_commit's, in a temporary worktree that
+# is removed on exit, for every path: wheelgen_of[PATH] and old_wheelgen_of[PATH]; scratch is a
+# temporary folder.
+build_all_paths() {
+  scratch=$(mktemp -d)
+  trap 'git worktree remove --force "$scratch/previous" >/dev/null 2>&1 || true; rm -rf "$scratch"' EXIT
+  git worktree add --detach "$scratch/previous" "$previous_commit" >/dev/null 2>&1
+  declare -gA wheelgen_of old_wheelgen_of
+  local path
+  for path in "${paths[@]}"; do
+    build_path "$path" "$PWD" "$PWD/build/bench-$path"
+    build_path "$path" "$scratch/previous" "$scratch/build-$path"
+    wheelgen_of[$path]=build/bench-$path/generator/wheelgen
+    old_wheelgen_of[$path]=$scratch/build-$path/generator/wheelgen
+  done
 }

@@ -13,7 +13,7 @@ namespace {
 // The screen on 64 byte lanes: for each of the front's eight elements one unaligned load of
 // the 64 later bytes it meets and one compare into a mask register, ANDed by the compare of the
 // next (the masked form), so that the last compare leaves the 64 trials' flags as the mask
-// itself: 16 instructions a block, where the sixteen lanes take about 100 (BENCHMARKS.md).
+// itself: 16 instructions a block, where the sixteen lanes take about 100.
 class SixtyFourLaneScreen {
   public:
     [[gnu::target("avx512f,avx512bw")]] explicit SixtyFourLaneScreen(const std::uint8_t* front)
