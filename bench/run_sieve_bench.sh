@@ -92,7 +92,7 @@ whole processes, medians of $runs runs (3 for the former sieve); load average ${
 | N | \`primesieve N --threads=1 -c\` | \`Wheel.CountPrimes(N)\`, count 7 | ratio | the example's former sieve, count 7 | ratio |
 |---|---|---|---|---|---|
 ${rows}
-Larger numbers, count 7: \`CountPrimes(from, to)\` against \`primesieve from to --threads=1 -c\`; pi(10^12) = 37,607,912,018 as published, one run each:
+Larger numbers, count 7: \`CountPrimes(from, to)\` against \`primesieve from to --threads=1 -c\`; the ranges by medians as above, pi(10^12) by one run each, its count 37,607,912,018 as published:
 
 | range | primesieve | \`Wheel.CountPrimes\` | ratio |
 |---|---|---|---|
