@@ -53,6 +53,13 @@ namespace Wheelgen.Tasks
                 $"the table of wheelgen {count} holds {gaps:N0} gaps: {why}. No table was written; choose a smaller WheelgenCount.{optIn}");
         }
 
+        public static ToolError NoPackagedTool(string tool, string rid, string toolsDirectory, string[] shipped) => shipped.Length > 0
+            ? new ToolError("WHEELGEN002",
+                $"Wheelgen.Tools carries no wheelgen for {rid} (no {tool}); it has one for: {string.Join(", ", shipped)}. "
+                + "Set WheelgenToolsOs and WheelgenToolsCpu to one of those this machine runs, or WheelgenPath to a wheelgen built for this machine.")
+            : new ToolError("WHEELGEN002",
+                $"this copy of Wheelgen.Tools carries no wheelgen executable at all (nothing in {toolsDirectory}); set WheelgenPath to a wheelgen built for this machine.");
+
         public static ToolError NoTool(string path) => new ToolError("WHEELGEN002", $"WheelgenPath names no file: {path}");
 
         public static ToolError ToolIsFolder(string path) => new ToolError("WHEELGEN002", $"WheelgenPath names a directory, not a wheelgen executable: {path}");

@@ -47,6 +47,10 @@ namespace Wheelgen.Tasks
         // Where a private executable copy of the package's wheelgen goes when the package's file
         // may not be made executable by this user.
         public string PrivateToolDirectory { get; set; } = "";
+        // The package's tools folder and the runtime whose folder in it ToolPath names, for the
+        // refusal where the package has no wheelgen for this machine.
+        public string ToolsDirectory { get; set; } = "";
+        public string Rid { get; set; } = "";
         public bool AllowLargeTable { get; set; }
         public string ProjectFile { get; set; } = "";
 
@@ -64,7 +68,7 @@ namespace Wheelgen.Tasks
 
         bool Generate()
         {
-            string tool = ToolStart.Check(ToolPath);
+            string tool = ToolStart.Check(ToolPath, Packaged, ToolsDirectory, Rid);
             string folder = FileOperations.FolderOf(TableFile);
             FileOperations.Guarded(TableFile, "create the table's folder", FailureTexts.TableSetting, () => Directory.CreateDirectory(folder));
             FileOperations.SweepStale(TableFile);

@@ -38,7 +38,7 @@ namespace Wheelgen.Tasks
             {
                 case "SIGKILL":
                     return system == HostSystem.Mac
-                        ? ", which ends a program at once: another program's kill -9, or macOS when memory runs out"
+                        ? ", which ends a program at once: another program's kill -9, macOS when memory runs out, or its refusal of a program in quarantine (README of Wheelgen.Tools)"
                         : ", which the kernel's out-of-memory killer sends";
                 case "SIGSEGV":
                 case "SIGBUS":

@@ -2,6 +2,7 @@ using System;
 using System.ComponentModel;
 using System.Diagnostics;
 using System.IO;
+using System.Linq;
 using System.Text;
 
 namespace Wheelgen.Tasks
@@ -24,14 +25,35 @@ namespace Wheelgen.Tasks
             this.tree = tree;
         }
 
-        // The executable to start: the file named, checked.
-        public static string Check(string toolPath)
+        // The executable to start: the file named, checked. For the package's own, whose folder
+        // toolsDirectory/<rid>/ is missing, the refusal lists the runtimes the package has.
+        public static string Check(string toolPath, bool packaged, string toolsDirectory, string rid)
         {
             if (Directory.Exists(toolPath))
                 throw FailureTexts.ToolIsFolder(toolPath);
-            if (!File.Exists(toolPath))
-                throw FailureTexts.NoTool(toolPath);
-            return toolPath;
+            if (File.Exists(toolPath))
+                return toolPath;
+            if (packaged && toolsDirectory.Length > 0)
+                throw FailureTexts.NoPackagedTool(toolPath, rid, toolsDirectory, Shipped(toolsDirectory));
+            throw FailureTexts.NoTool(toolPath);
+        }
+
+        // The runtimes whose folder in toolsDirectory holds a wheelgen, in order of their names.
+        static string[] Shipped(string toolsDirectory)
+        {
+            try
+            {
+                var rids = Directory.GetDirectories(toolsDirectory)
+                    .Where(folder => File.Exists(Path.Combine(folder, "wheelgen")) || File.Exists(Path.Combine(folder, "wheelgen.exe")))
+                    .Select(folder => Path.GetFileName(folder))
+                    .ToArray();
+                Array.Sort(rids, StringComparer.Ordinal);
+                return rids;
+            }
+            catch (Exception e) when (e is IOException || e is UnauthorizedAccessException)
+            {
+                return Array.Empty<string>();
+            }
         }
 
         public Process Start(string tool)

@@ -29,7 +29,7 @@ namespace TaskTests
 
         [Theory]
         [InlineData(137, "Posix", " (128 + 9: SIGKILL, which the kernel's out-of-memory killer sends)")]
-        [InlineData(137, "Mac", " (128 + 9: SIGKILL, which ends a program at once: another program's kill -9, or macOS when memory runs out)")]
+        [InlineData(137, "Mac", " (128 + 9: SIGKILL, which ends a program at once: another program's kill -9, macOS when memory runs out, or its refusal of a program in quarantine (README of Wheelgen.Tools))")]
         [InlineData(130, "Posix", " (128 + 2: SIGINT: Ctrl-C)")]
         [InlineData(134, "Posix", " (128 + 6: SIGABRT: it aborted)")]
         // The numbers part from 7 on: 7 is SIGBUS on Linux, SIGEMT on macOS; 10 the reverse.
