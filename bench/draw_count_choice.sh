@@ -16,7 +16,7 @@ awk -F'\t' '
     left = 60; right = 620; upper = 40; lower = 300
     printf "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"680\" height=\"420\" viewBox=\"0 0 680 420\" font-family=\"sans-serif\" font-size=\"13\">\n"
     printf "<rect width=\"680\" height=\"420\" fill=\"white\"/>\n"
-    printf "<text x=\"%d\" y=\"22\" font-size=\"15\">A wheel sieve in C# (Release, the table in a library of its own), per count</text>\n", left
+    printf "<text x=\"%d\" y=\"22\" font-size=\"15\">Wheel.CountPrimes and the compile of the table library (Release), per count</text>\n", left
     for (s = 0; s <= top; s += step) {
       y = lower - (lower - upper) * s / top
       printf "<line x1=\"%d\" y1=\"%.1f\" x2=\"%d\" y2=\"%.1f\" stroke=\"#ddd\"/>\n", left, y, right, y

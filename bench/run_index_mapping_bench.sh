@@ -7,13 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/write_figures.sh
 
-scripts/install-deps.sh test # Google Benchmark and jq
-cmake --preset test >/dev/null
-cmake --build --preset test --target index_mapping_bench >/dev/null
+build_in_test_preset index_mapping_bench
 bench=build/test/bench/index_mapping_bench
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 load_before=$(cut -d' ' -f1 /proc/loadavg)
 "$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=json \
   >"$scratch/bench.json"

@@ -6,14 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/write_figures.sh
 
-scripts/install-deps.sh test # hyperfine, time and jq
-cmake --preset test >/dev/null
-cmake --build --preset test --target library_bench wheelgen >/dev/null
+build_in_test_preset library_bench wheelgen
 bench=build/test/bench/library_bench
 wheelgen=build/test/generator/wheelgen
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 load_before=$(cut -d' ' -f1 /proc/loadavg)
 "$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=json \
   >"$scratch/bench.json"

@@ -11,9 +11,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/write_figures.sh
+source bench/sieve_bench.sh
 
 scripts/install-deps.sh test # hyperfine, time, jq and primesieve
-command -v dotnet >/dev/null || { echo "$0: needs the .NET SDK (dotnet)" >&2; exit 1; }
 cmake --preset release >/dev/null
 cmake --build build/release --target wheelgen >/dev/null
 tables=build/sieve-bench/tables
@@ -21,8 +21,8 @@ mkdir -p "$tables"
 for count in 1 2 3 4 5 6 7 8; do
   build/release/generator/wheelgen "$count" >"$tables/count$count.cs"
 done
-dotnet build bench/sieve/SieveBench.csproj -nologo -tl:off -v quiet -c Release >/dev/null
-program=build/sieve-bench/bin/Release/net10.0/sieve-bench.dll
+build_sieve_bench
+program=$sieve_bench
 
 runs=${WHEELGEN_BENCH_RUNS:-5}
 json=$(mktemp)
@@ -76,5 +76,5 @@ ${rows}
 |---|---|---|---|
 ${count_rows%$'\n'}"
 
-write_figures sieve "Wheel.CountPrimes against primesieve" "$table"
+write_figures sieve "The C# sieve: Wheel.CountPrimes against primesieve" "$table"
 echo "$table"

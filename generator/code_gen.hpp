@@ -20,7 +20,8 @@ inline constexpr std::size_t rendering_tables_bytes = (std::size_t{1} << 14) * 9
 /// opening, the period, the base primes, the period sum, the first number and the closing.
 void code_gen(const WheelTable& table, Output& out, Progress* progress = nullptr);
 
-/// Returns the bytes that code_gen writes for `table`, exactly, reading its gap cycle once.
+/// Returns the bytes that code_gen writes for `table`, exactly, reading its gap cycle once
+/// (count 10's 1,021,870,080 gaps in 0.17 s here).
 std::uint64_t text_bytes(const WheelTable& table);
 
 /// A bound on the bytes of a table's text, told before its gap cycle is searched, and the

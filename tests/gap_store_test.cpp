@@ -40,12 +40,20 @@ std::size_t small_page()
 {
     return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
+std::uintptr_t program_break()
+{
+    return reinterpret_cast<std::uintptr_t>(::sbrk(0));
+}
 #else
 constexpr bool has_proc_maps = false;
 constexpr bool has_huge_pages = false;
 std::size_t small_page()
 {
     return 4096;
+}
+std::uintptr_t program_break()
+{
+    return 0;
 }
 #endif
 
@@ -238,19 +246,23 @@ namespace {
 
 // The bytes of this process's mappings as /proc/self/maps lists them, but for the heap and the
 // stack, which grow on their own: what blocks mapped straight from the system add.
+// The heap is the mapping that ends at the program break: qemu-user does not label the guest's
+// heap "[heap]", and memory that malloc keeps there after a free is no mapping of the store's.
 std::uint64_t mapped_outside_the_heap()
 {
+    const std::uintptr_t heap_end = program_break();
     std::ifstream maps("/proc/self/maps");
     std::uint64_t bytes = 0;
     for (std::string line; std::getline(maps, line);) {
-        if (line.ends_with("[heap]") || line.ends_with("[stack]")) {
-            continue;
-        }
         std::uint64_t start = 0;
         std::uint64_t end = 0;
         const std::size_t dash = line.find('-');
         std::from_chars(line.data(), line.data() + dash, start, 16);
         std::from_chars(line.data() + dash + 1, line.data() + line.find(' '), end, 16);
+        const bool holds_the_break = start < heap_end && heap_end <= end;
+        if (line.ends_with("[heap]") || line.ends_with("[stack]") || holds_the_break) {
+            continue;
+        }
         bytes += end - start;
     }
     return bytes;

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -26,6 +29,7 @@
 #include <vector>
 
 #include "failure_text.hpp"
+#include "generator/output_memory.hpp"
 #include "run_wheelgen.hpp"
 #include "sanitizer.hpp"
 #include "soft_limits.hpp"
@@ -633,4 +637,37 @@ TEST(ControlGroupRuns, StartedTogetherAreRefusedNeverKilled)
     };
     run_together(8);
     EXPECT_EQ(run_together(1), 1);
+}
+
+// The generator tells by Linux's fstatfs a file held in memory: a regular file on tmpfs
+// (/dev/shm, where mountinfo says it is one) is held in memory; a pipe, a character device and
+// a file in the build folder on a disk are not.
+TEST(OutputMemory, AFileOnTmpfsIsHeldInMemory)
+{
+    std::ifstream mountinfo("/proc/self/mountinfo");
+    bool shm_is_tmpfs = false;
+    for (std::string line; std::getline(mountinfo, line);) {
+        shm_is_tmpfs |= line.find(" /dev/shm ") != std::string::npos && line.find(" - tmpfs ") != std::string::npos;
+    }
+    if (!shm_is_tmpfs) {
+        GTEST_SKIP() << "no tmpfs on /dev/shm here";
+    }
+    const std::string held = "/dev/shm/wheel-held-" + std::to_string(::getpid());
+    const std::string on_disk = "wheel-not-held-" + std::to_string(::getpid());
+    const int in_memory = ::open(held.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    const int plain = ::open(on_disk.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    const int null = ::open("/dev/null", O_WRONLY);
+    std::array<int, 2> pipe_ends{};
+    ASSERT_EQ(::pipe(pipe_ends.data()), 0);
+    EXPECT_TRUE(wheelgen::output_held_in_memory(in_memory));
+    EXPECT_FALSE(wheelgen::output_held_in_memory(null)) << "a character device";
+    EXPECT_FALSE(wheelgen::output_held_in_memory(pipe_ends[1])) << "a pipe";
+    if (struct statfs disk{}; ::fstatfs(plain, &disk) == 0 && disk.f_type != TMPFS_MAGIC) {
+        EXPECT_FALSE(wheelgen::output_held_in_memory(plain)) << "a file in the build folder";
+    }
+    for (const int fd : {in_memory, plain, null, pipe_ends[0], pipe_ends[1]}) {
+        ::close(fd);
+    }
+    ::unlink(held.c_str());
+    ::unlink(on_disk.c_str());
 }

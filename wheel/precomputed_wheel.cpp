@@ -119,6 +119,12 @@ Int tables_bytes(const Int& period_sum, std::size_t length)
                         " bytes, more than " + detail::limit_words(room));
 }
 
+[[noreturn]] void refuse_unallocated(const Int& period_sum, const Int& bytes)
+{
+    throw MemoryRefusal("a precomputed wheel of period sum " + period_sum.get_str() + " needs " + bytes.get_str() +
+                        " bytes, which could not be allocated");
+}
+
 // Refuses tables for a cycle of `length` gaps (at least one) summing to `period_sum` beyond
 // the room.
 void require_within_room(const Int& period_sum, std::size_t length, const MemoryRoom& room)
@@ -248,15 +254,13 @@ template <class Gap> void PrecomputedWheel::build(std::span<const Gap> cycle, co
         }
     } catch (const std::bad_alloc&) {
         // Within the room but more than the allocator would give: the same kind of refusal.
-        throw MemoryRefusal("a precomputed wheel of period sum " + t.period_sum.get_str() + " needs " +
-                            bytes.get_str() + " bytes, which could not be allocated");
+        refuse_unallocated(t.period_sum, bytes);
     } catch (const std::length_error&) {
         // A table longer than a vector may be (PTRDIFF_MAX bytes), in a room that allows it.
-        throw MemoryRefusal("a precomputed wheel of period sum " + t.period_sum.get_str() + " needs " +
-                            bytes.get_str() + " bytes, which could not be allocated");
+        refuse_unallocated(t.period_sum, bytes);
     }
-    // The machine-word path answers a small argument in about 24 ns against 64 ns through GMP
-    // (count-7 wheel, bench/index_mapping_bench.cpp).
+    // The machine-word path answers a small argument several times as fast as through GMP
+    // (BENCHMARKS.md, Index mapping).
     const std::optional<std::int64_t> first = to_int64(t.first_number);
     t.machine = first && std::in_range<std::int64_t>(t.sum) && std::in_range<std::int64_t>(cycle.size());
     if (t.machine) {

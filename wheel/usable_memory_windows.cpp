@@ -24,6 +24,24 @@ std::uint64_t left(std::uint64_t limit, std::uint64_t used)
     return limit - std::min(limit, used);
 }
 
+// The system's memory status, or false. A status of no physical memory at all is no reading:
+// wine, read from several threads at once, returns one now and then (all zeros, and success),
+// so it is asked again.
+bool read_memory_status(MEMORYSTATUSEX& status)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        status = MEMORYSTATUSEX{};
+        status.dwLength = sizeof status;
+        if (GlobalMemoryStatusEx(&status) == 0) {
+            return false;
+        }
+        if (status.ullTotalPhys != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 MemoryRoom memory_room()
@@ -44,8 +62,7 @@ MemoryRoom memory_room()
     const std::uint64_t resident = counted ? std::uint64_t{counters.WorkingSetSize} : 0;
 
     MEMORYSTATUSEX status{};
-    status.dwLength = sizeof status;
-    if (GlobalMemoryStatusEx(&status) != 0) {
+    if (read_memory_status(status)) {
         bound(left(std::uint64_t{status.ullTotalPhys}, resident), Limit::machine);
         bound(std::uint64_t{status.ullAvailPageFile}, Limit::machine); // the commit still free
         bound(std::uint64_t{status.ullAvailVirtual}, Limit::address_space);

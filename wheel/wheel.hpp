@@ -12,7 +12,10 @@
 /// and number in constant time, inline on arguments of any machine integer type (int, long
 /// long, std::uint64_t, ...; machine_integer in gmp_int64.hpp), whose type the result keeps;
 /// int_from and to_integer (gmp_int64.hpp, to_integer.hpp) convert between Int and machine
-/// integers exactly, failing rather than wrapping.
+/// integers exactly, failing rather than wrapping. Every Int parameter is an IntArg (int_arg.hpp),
+/// which takes any machine integer exactly, long long and std::int64_t on every platform
+/// included; Int itself (mpz_class) takes neither, so convert with int_from to build or compare
+/// one.
 ///
 /// Threads: any number of threads may read one sequence at once, through one handle or
 /// through copies, the program-wide sequences (primesList, sieve_2_3 ... sieve_2_17) included.

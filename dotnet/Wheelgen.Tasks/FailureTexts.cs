@@ -32,7 +32,7 @@ namespace Wheelgen.Tasks
                 return new ToolError("WHEELGEN006",
                     $"{tool} cannot start: a DLL it needs is missing. Put the DLLs it was built with beside it, or set WheelgenPath to a wheelgen that does not need them.");
             if (lines.Length == 0)
-                return new ToolError("WHEELGEN001", $"wheelgen {count} failed with exit status {exitCode} and no message");
+                return new ToolError("WHEELGEN001", $"wheelgen {count} failed with exit status {exitCode}{Signals.Explain(exitCode, HostSystems.Current)} and no message");
             string text = string.Join(" ", lines);
             if (more > 0)
                 text += $" [and {more:N0} more characters on its standard error]";
@@ -53,6 +53,13 @@ namespace Wheelgen.Tasks
                 $"the table of wheelgen {count} holds {gaps:N0} gaps: {why}. No table was written; choose a smaller WheelgenCount.{optIn}");
         }
 
+        public static ToolError NoPackagedTool(string tool, string rid, string toolsDirectory, string[] shipped) => shipped.Length > 0
+            ? new ToolError("WHEELGEN002",
+                $"Wheelgen.Tools carries no wheelgen for {rid} (no {tool}); it has one for: {string.Join(", ", shipped)}. "
+                + "Set WheelgenToolsOs and WheelgenToolsCpu to one of those this machine runs, or WheelgenPath to a wheelgen built for this machine.")
+            : new ToolError("WHEELGEN002",
+                $"this copy of Wheelgen.Tools carries no wheelgen executable at all (nothing in {toolsDirectory}); set WheelgenPath to a wheelgen built for this machine.");
+
         public static ToolError NoTool(string path) => new ToolError("WHEELGEN002", $"WheelgenPath names no file: {path}");
 
         public static ToolError ToolIsFolder(string path) => new ToolError("WHEELGEN002", $"WheelgenPath names a directory, not a wheelgen executable: {path}");
@@ -65,6 +72,22 @@ namespace Wheelgen.Tasks
 
         public static ToolError ForeignProgram(string tool, string reason) => new ToolError("WHEELGEN002",
             $"{tool} is not a program this machine can run ({reason}). Set WheelgenToolsOs and WheelgenToolsCpu to this machine's, or WheelgenPath to a wheelgen built for it.");
+
+        // The start of a script failed for a missing file: its #! line names an interpreter that
+        // does not exist, often because the line ends in a carriage return. Null for a file
+        // without such a line.
+        public static ToolError? NoInterpreter(string tool, string firstLine)
+        {
+            if (!firstLine.StartsWith("#!", StringComparison.Ordinal))
+                return null;
+            string interpreter = firstLine.Substring(2).TrimStart(' ', '\t').Split(' ', '\t')[0];
+            if (interpreter.EndsWith("\r", StringComparison.Ordinal))
+                return new ToolError("WHEELGEN002",
+                    $"{tool} could not be started: its first line, \"{firstLine.TrimEnd('\r')}\", ends in a carriage return (the script was saved with Windows line ends), "
+                    + $"so the system looks for an interpreter named \"{interpreter.TrimEnd('\r')}\" and a carriage return, which does not exist. Save the script with Unix line ends (LF).");
+            return new ToolError("WHEELGEN002",
+                $"{tool} could not be started: the interpreter that its first line names, {interpreter}, does not exist. Install it, or correct the line.");
+        }
 
         public static ToolError NotStarted(string tool, string reason) => new ToolError("WHEELGEN002", $"{tool} could not be started: {reason}");
 
@@ -80,20 +103,39 @@ namespace Wheelgen.Tasks
             $"the package's wheelgen is not executable and could not be made so ({reason}): {tool}. "
             + $"Run `chmod a+x {tool}` as the owner of the package cache, or restore the packages as the user who builds.");
 
-        // A file operation on path, described as what, was refused with e.
-        public static ToolError FileError(string path, string what, Exception e)
+        // The properties that put the package's files elsewhere: the table, and the stamp, the
+        // record and the size beside the other intermediate files.
+        public const string TableSetting = "WheelgenOutputPath";
+        public const string IntermediateSetting = "IntermediateOutputPath";
+
+        // A file operation on path, described as what, was refused with e; setting puts path's
+        // folder elsewhere. The text names what refused it: a file where a folder should be, a
+        // file system mounted read-only, the file itself (immutable, or read-only on Windows) when
+        // its folder takes new files, else the folder.
+        public static ToolError FileError(string path, string what, string setting, Exception e)
         {
             string full = Path.GetFullPath(path);
+            string folder = Directory.Exists(full) ? full : FileOperations.FolderOf(full);
             for (string? above = Path.GetDirectoryName(full); above != null; above = Path.GetDirectoryName(above))
             {
                 if (File.Exists(above))
                     return new ToolError("WHEELGEN010",
-                        $"cannot {what} in {Path.GetDirectoryName(full)}: {above} is a file, not a folder. Set WheelgenOutputPath (or IntermediateOutputPath) to a folder, or move the file away.");
+                        $"cannot {what} in {Path.GetDirectoryName(full)}: {above} is a file, not a folder. Set {setting} to a folder, or move the file away.");
             }
-            string folder = Directory.Exists(full) ? full : FileOperations.FolderOf(full);
+            string? readOnly = Mounts.ReadOnly(folder);
+            if (readOnly != null || IsReadOnlyFileSystem(e))
+                return new ToolError("WHEELGEN010",
+                    $"cannot {what} in {folder}: the file system there{(readOnly != null ? $" ({readOnly})" : "")} is mounted read-only. Set {setting} to a folder on a writable file system.");
+            if (File.Exists(full) && FileOperations.TakesNewFiles(folder))
+                return new ToolError("WHEELGEN010",
+                    $"cannot {what}: the file {full} refuses it ({e.Message}), and its folder does not. "
+                    + $"Make the file writable (chattr -i for an immutable one, or clear its read-only attribute on Windows), or remove it.");
             return new ToolError("WHEELGEN010",
                 $"cannot {what} in {folder} ({e.Message}): the folder is read-only for this user or immutable. "
-                + "Make it writable (chmod u+w, or chattr -i for an immutable one), or set WheelgenOutputPath to a writable folder.");
+                + $"Make it writable (chmod u+w, or chattr -i for an immutable one), or set {setting} to a writable folder.");
         }
+
+        // EROFS, which an IOException on a POSIX system carries as its HResult.
+        static bool IsReadOnlyFileSystem(Exception e) => Path.DirectorySeparatorChar == '/' && e is IOException && e.HResult == 30;
     }
 }

@@ -1,7 +1,10 @@
 using System;
+using System.ComponentModel;
+using System.Linq;
 using System.Diagnostics;
 using System.IO;
 using System.Reflection;
+using System.Runtime.InteropServices;
 using System.Text;
 using System.Text.RegularExpressions;
 using System.Threading;
@@ -10,8 +13,8 @@ namespace Wheelgen.Tasks
 {
     // The task's files, written so that builds of one project at once never see a half-written
     // file and never fail for one another: each file is written whole to a temporary of its own
-    // beside it and then moved over it in one step. Readers share the file for deletion, so that
-    // a move over it need not wait for them.
+    // beside it and then moved over it in one step. Readers open it shared for reading, writing
+    // and deletion, and close it at once.
     static class FileOperations
     {
         // Windows does not let a file be replaced while another process has it open (a concurrent
@@ -27,19 +30,59 @@ namespace Wheelgen.Tasks
 
         static readonly bool OnWindows = Path.DirectorySeparatorChar == '\\';
 
-        // File.Move(source, target, overwrite), .NET Core 3 on: MoveFileEx on Windows, rename(2)
-        // elsewhere. The .NET Framework's MSBuild (Visual Studio) falls back to File.Replace.
+        // File.Move(source, target, overwrite), .NET Core 3 on: rename(2). Elsewhere File.Replace.
         static readonly MethodInfo? MoveOverwriting = typeof(File).GetMethod("Move", new[] { typeof(string), typeof(string), typeof(bool) });
 
         // A fresh temporary name beside path, which SweepStale and the targets' clean recognise.
         public static string TemporaryFor(string path) => path + "." + Guid.NewGuid().ToString("N") + ".tmp";
 
-        // Moves source over target in one step, retried while another process holds target.
-        public static void Replace(string source, string target) => Retried(() =>
+        // Moves source over target in one step. On Windows a move that another process's open
+        // target refuses is tried again within the budget; the move is MoveFileEx itself, whose
+        // refusals are codes rather than exceptions, since a build that replaces a file beside a
+        // concurrent one meets them all the time.
+        public static void Replace(string source, string target)
         {
-            MoveOver(source, target);
-            return true;
-        }, RetryBudget);
+            if (!OnWindows)
+            {
+                MoveOver(source, target);
+                return;
+            }
+            int error = RetriedWhileHeld(() => MoveFileExW(LongPath(source), LongPath(target), MoveFileReplaceExisting) ? 0 : Marshal.GetLastWin32Error(), RetryBudget);
+            if (error != 0)
+                throw WindowsError(error, target);
+        }
+
+        const int MoveFileReplaceExisting = 1;
+
+        [DllImport("kernel32.dll", CharSet = CharSet.Unicode, SetLastError = true)]
+        static extern bool MoveFileExW(string existing, string replacement, int flags);
+
+        // Windows takes paths past MAX_PATH only in their \\?\ form.
+        static string LongPath(string path)
+        {
+            string full = Path.GetFullPath(path);
+            if (full.Length < 260 || full.StartsWith(@"\\?\", StringComparison.Ordinal))
+                return full;
+            return full.StartsWith(@"\\", StringComparison.Ordinal) ? @"\\?\UNC\" + full.Substring(2) : @"\\?\" + full;
+        }
+
+        static Exception WindowsError(int error, string path) => error == AccessDenied
+            ? new UnauthorizedAccessException($"Access to the path '{path}' is denied.")
+            : new IOException($"{new Win32Exception(error).Message} : '{path}'", unchecked((int)0x80070000) | error);
+
+        // Runs attempt, which gives 0 or a Windows error code, again after a pause while the code
+        // says another process holds the file, until budget is spent; gives the last code.
+        public static int RetriedWhileHeld(Func<int> attempt, TimeSpan budget)
+        {
+            var clock = Stopwatch.StartNew();
+            while (true)
+            {
+                int error = attempt();
+                if (error == 0 || !HeldCodes.Contains(error) || clock.Elapsed >= budget)
+                    return error;
+                Thread.Sleep(RetryPause);
+            }
+        }
 
         static void MoveOver(string source, string target)
         {
@@ -134,19 +177,19 @@ namespace Wheelgen.Tasks
             }
         }
 
-        // Windows' refusals of a file that another process has open: a sharing or lock violation,
-        // ReplaceFile's refusal to move either file, and (for a move over a file still open, or
-        // pending deletion) access denied. Only Windows gives these codes; on POSIX systems an
-        // IOException carries errno, whose numbers they do not take.
+        // Windows' refusals of a file that another process has open (winerror.h): access denied
+        // (a move over a file still open, or pending deletion), a sharing or lock violation, and
+        // ReplaceFile's refusals to move either file.
+        const int AccessDenied = 5;
+        static readonly int[] HeldCodes = { AccessDenied, 32, 33, 1175, 1176 };
+
+        // The same as an exception: .NET gives the codes as HRESULTs, and access denied as
+        // UnauthorizedAccessException. Only Windows gives these: on POSIX systems an IOException
+        // carries errno, whose numbers they do not take.
         public static bool IsHeldByAnother(Exception e)
         {
-            const int SharingViolation = unchecked((int)0x80070020);
-            const int LockViolation = unchecked((int)0x80070021);
-            const int UnableToRemoveReplaced = unchecked((int)0x80070497);
-            const int UnableToMoveReplacement = unchecked((int)0x80070498);
             if (e is IOException)
-                return e.HResult == SharingViolation || e.HResult == LockViolation
-                    || e.HResult == UnableToRemoveReplaced || e.HResult == UnableToMoveReplacement;
+                return (e.HResult & unchecked((int)0xFFFF0000)) == unchecked((int)0x80070000) && HeldCodes.Contains(e.HResult & 0xFFFF);
             return e is UnauthorizedAccessException && OnWindows;
         }
 
@@ -170,14 +213,14 @@ namespace Wheelgen.Tasks
         }
 
         // Runs a file operation on path; a refusal becomes WHEELGEN010, which names the folder or
-        // file and what would mend it.
-        public static void Guarded(string path, string what, Action action) => Guarded(path, what, () =>
+        // file and what would mend it: setting is the property that puts path's folder elsewhere.
+        public static void Guarded(string path, string what, string setting, Action action) => Guarded(path, what, setting, () =>
         {
             action();
             return true;
         });
 
-        public static T Guarded<T>(string path, string what, Func<T> action)
+        public static T Guarded<T>(string path, string what, string setting, Func<T> action)
         {
             try
             {
@@ -185,7 +228,23 @@ namespace Wheelgen.Tasks
             }
             catch (Exception e) when (e is IOException || e is UnauthorizedAccessException)
             {
-                throw FailureTexts.FileError(path, what, e);
+                throw FailureTexts.FileError(path, what, setting, e);
+            }
+        }
+
+        // Whether a new file may be made in folder: told by making one and removing it.
+        public static bool TakesNewFiles(string folder)
+        {
+            string probe = TemporaryFor(Path.Combine(folder, "probe"));
+            try
+            {
+                new FileStream(probe, FileMode.CreateNew, FileAccess.Write).Dispose();
+                TryDelete(probe);
+                return true;
+            }
+            catch (Exception e) when (e is IOException || e is UnauthorizedAccessException)
+            {
+                return false;
             }
         }
 

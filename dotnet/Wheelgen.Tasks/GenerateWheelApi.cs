@@ -27,7 +27,7 @@ namespace Wheelgen.Tasks
         {
             var members = Choose();
             string text = ApiHalf.Text(members, ApiReferences.Show(ToolsVersion));
-            FileOperations.Guarded(HalfFile, "write the table's public half", () =>
+            FileOperations.Guarded(HalfFile, "write the table's public half", FailureTexts.TableSetting, () =>
             {
                 Directory.CreateDirectory(FileOperations.FolderOf(HalfFile));
                 FileOperations.WriteWhenDifferent(HalfFile, text);

@@ -10,10 +10,12 @@ namespace Wheelgen.Tasks
 {
     // Runs `wheelgen COUNT` and writes its table, behind a header of our own, to TableFile. The
     // executable is started directly, the count its one argument (ToolStart); its output goes to a
-    // temporary file unique to this run and replaces TableFile only when wheelgen succeeded and
-    // printed a whole table small enough to compile (TableStream, FileOperations). Every failure
-    // is a coded error against the user's project file (FailureTexts, Reporting); a cancel ends
-    // wheelgen and what it started, and reports nothing (ProcessTree).
+    // temporary file unique to this run and replaces TableFile in one move only when wheelgen
+    // succeeded and printed a whole table small enough to compile (TableStream, FileOperations):
+    // until then the old table stays as it was, so that a concurrent build of the project that
+    // compiles it never finds it missing or half written. Every failure is a coded error against
+    // the user's project file (FailureTexts, Reporting); a cancel ends wheelgen and what it
+    // started, and reports nothing (ProcessTree).
     public sealed class GenerateWheelTable : Task, ICancelableTask
     {
         // The C# compiler takes about 1 kB of memory per array element (BENCHMARKS.md, C# compile
@@ -45,6 +47,10 @@ namespace Wheelgen.Tasks
         // Where a private executable copy of the package's wheelgen goes when the package's file
         // may not be made executable by this user.
         public string PrivateToolDirectory { get; set; } = "";
+        // The package's tools folder and the runtime whose folder in it ToolPath names, for the
+        // refusal where the package has no wheelgen for this machine.
+        public string ToolsDirectory { get; set; } = "";
+        public string Rid { get; set; } = "";
         public bool AllowLargeTable { get; set; }
         public string ProjectFile { get; set; } = "";
 
@@ -57,28 +63,26 @@ namespace Wheelgen.Tasks
         public override bool Execute() => Reporting.Run(Log, ProjectFile, () => $"the table {TableFile} could not be generated", () =>
         {
             tree.ThrowIfCancelled();
-            FileOperations.Guarded(TableFile, "remove the old table", () => FileOperations.DeleteIfPresent(TableFile));
-            FileOperations.Guarded(GapsFile, "remove the old table's size", () => FileOperations.DeleteIfPresent(GapsFile));
             return Generate();
         });
 
         bool Generate()
         {
-            string tool = ToolStart.Check(ToolPath);
+            string tool = ToolStart.Check(ToolPath, Packaged, ToolsDirectory, Rid);
             string folder = FileOperations.FolderOf(TableFile);
-            FileOperations.Guarded(TableFile, "create the table's folder", () => Directory.CreateDirectory(folder));
+            FileOperations.Guarded(TableFile, "create the table's folder", FailureTexts.TableSetting, () => Directory.CreateDirectory(folder));
             FileOperations.SweepStale(TableFile);
             FileOperations.SweepStale(GapsFile);
             string temporary = FileOperations.TemporaryFor(TableFile);
             try
             {
                 var table = new TableStream();
-                var file = FileOperations.Guarded(temporary, "write the table", () => new FileStream(temporary, FileMode.CreateNew, FileAccess.Write));
+                var file = FileOperations.Guarded(temporary, "write the table", FailureTexts.TableSetting, () => new FileStream(temporary, FileMode.CreateNew, FileAccess.Write));
                 Run run;
                 try
                 {
                     byte[] header = Encoding.ASCII.GetBytes(Header);
-                    FileOperations.Guarded(temporary, "write the table", () => file.Write(header, 0, header.Length));
+                    FileOperations.Guarded(temporary, "write the table", FailureTexts.TableSetting, () => file.Write(header, 0, header.Length));
                     run = RunTool(tool, table, file);
                 }
                 finally
@@ -93,8 +97,8 @@ namespace Wheelgen.Tasks
                 if (!run.Complete)
                     throw FailureTexts.TooLarge(Count, table.Gaps, LargestCompilableTable, LargestArray, CompilerBytesPerGap);
 
-                FileOperations.Guarded(TableFile, "write the table", () => FileOperations.Replace(temporary, TableFile));
-                FileOperations.Guarded(GapsFile, "write the table's size",
+                FileOperations.Guarded(TableFile, "write the table", FailureTexts.TableSetting, () => FileOperations.Replace(temporary, TableFile));
+                FileOperations.Guarded(GapsFile, "write the table's size", FailureTexts.IntermediateSetting,
                     () => FileOperations.WriteAtomically(GapsFile, table.Gaps.ToString(CultureInfo.InvariantCulture) + "\n"));
                 Gaps = table.Gaps;
                 return true;
@@ -142,7 +146,7 @@ namespace Wheelgen.Tasks
                 }
                 catch (AggregateException e) when (e.InnerException is IOException || e.InnerException is UnauthorizedAccessException)
                 {
-                    throw FailureTexts.FileError(file.Name, "write the table", e.InnerException);
+                    throw FailureTexts.FileError(file.Name, "write the table", FailureTexts.TableSetting, e.InnerException);
                 }
                 tree.Release();
                 return new Run

@@ -19,7 +19,7 @@ namespace Wheelgen.Tasks
         public override bool Execute() => Reporting.Run(Log, ProjectFile, () => $"{File} could not be written", () =>
         {
             string text = string.Concat(Array.ConvertAll(Lines, line => line + "\n"));
-            FileOperations.Guarded(File, "write " + Path.GetFileName(File), () =>
+            FileOperations.Guarded(File, "write " + Path.GetFileName(File), FailureTexts.IntermediateSetting, () =>
             {
                 Directory.CreateDirectory(FileOperations.FolderOf(File));
                 FileOperations.WriteWhenDifferent(File, text);
@@ -39,7 +39,7 @@ namespace Wheelgen.Tasks
 
         public override bool Execute() => Reporting.Run(Log, ProjectFile, () => $"{File} could not be read", () =>
         {
-            string? text = FileOperations.Guarded(File, "read " + Path.GetFileName(File), () => FileOperations.ReadShared(File));
+            string? text = FileOperations.Guarded(File, "read " + Path.GetFileName(File), FailureTexts.IntermediateSetting, () => FileOperations.ReadShared(File));
             Lines = text == null ? Array.Empty<string>() : text.Split(new[] { '\r', '\n' }, StringSplitOptions.RemoveEmptyEntries);
             return true;
         });

@@ -114,6 +114,12 @@ namespace Wheelgen.Tasks
                 {
                     if (digits == 0 && field == Field.Period)
                         gaps++;
+                    // wheelgen writes no leading zero: a digit after a first 0.
+                    if (digits == 1 && value == 0)
+                    {
+                        fault = $"line {line} holds a number with a leading zero";
+                        return;
+                    }
                     digits++;
                     // A number past the range of long is not one wheelgen writes for any table a
                     // .NET array can hold.
@@ -134,6 +140,8 @@ namespace Wheelgen.Tasks
                     return;
                 }
                 EndNumber();
+                if (fault != null)
+                    return;
                 if (b == ',' && (field == Field.Period || field == Field.BasePrimes))
                     return;
                 field = Field.None;
@@ -151,16 +159,25 @@ namespace Wheelgen.Tasks
             ended = ++piece == Pieces.Length;
         }
 
+        // The two arrays are int[]: a gap is at least 1 (a walk over a gap of 0 never moves), a
+        // base prime at least 2, and neither past int's range, which the compiler would refuse
+        // with an error of its own.
         void EndNumber()
         {
             if (field == Field.Period)
             {
                 sum += value;
-                if (sum < 0)
+                if (value == 0)
+                    fault = $"line {line} holds a gap of 0, and every gap is at least 1";
+                else if (sum < 0)
                     fault = "its gaps add up to more than any wheel table's";
             }
+            else if (field == Field.BasePrimes && value < 2)
+                fault = $"line {line} holds a base prime of {value.ToString(CultureInfo.InvariantCulture)}, and every base prime is at least 2";
             else if (field == Field.PeriodSum)
                 periodSum = value;
+            if ((field == Field.Period || field == Field.BasePrimes) && value > int.MaxValue)
+                fault = $"line {line} holds {value.ToString("N0", CultureInfo.InvariantCulture)}, past the {int.MaxValue.ToString("N0", CultureInfo.InvariantCulture)} that a C# int holds";
             digits = 0;
             value = 0;
         }

@@ -4,7 +4,6 @@ using System.Diagnostics;
 using System.IO;
 using System.Linq;
 using System.Text;
-using System.Text.RegularExpressions;
 
 namespace Wheelgen.Tasks
 {
@@ -26,14 +25,35 @@ namespace Wheelgen.Tasks
             this.tree = tree;
         }
 
-        // The executable to start: the file named, checked.
-        public static string Check(string toolPath)
+        // The executable to start: the file named, checked. For the package's own, whose folder
+        // toolsDirectory/<rid>/ is missing, the refusal lists the runtimes the package has.
+        public static string Check(string toolPath, bool packaged, string toolsDirectory, string rid)
         {
             if (Directory.Exists(toolPath))
                 throw FailureTexts.ToolIsFolder(toolPath);
-            if (!File.Exists(toolPath))
-                throw FailureTexts.NoTool(toolPath);
-            return toolPath;
+            if (File.Exists(toolPath))
+                return toolPath;
+            if (packaged && toolsDirectory.Length > 0)
+                throw FailureTexts.NoPackagedTool(toolPath, rid, toolsDirectory, Shipped(toolsDirectory));
+            throw FailureTexts.NoTool(toolPath);
+        }
+
+        // The runtimes whose folder in toolsDirectory holds a wheelgen, in order of their names.
+        static string[] Shipped(string toolsDirectory)
+        {
+            try
+            {
+                var rids = Directory.GetDirectories(toolsDirectory)
+                    .Where(folder => File.Exists(Path.Combine(folder, "wheelgen")) || File.Exists(Path.Combine(folder, "wheelgen.exe")))
+                    .Select(folder => Path.GetFileName(folder))
+                    .ToArray();
+                Array.Sort(rids, StringComparer.Ordinal);
+                return rids;
+            }
+            catch (Exception e) when (e is IOException || e is UnauthorizedAccessException)
+            {
+                return Array.Empty<string>();
+            }
         }
 
         public Process Start(string tool)
@@ -41,7 +61,7 @@ namespace Wheelgen.Tasks
             var process = TryStart(tool);
             if (process != null)
                 return process;
-            string? noexec = NoexecMount(tool);
+            string? noexec = Mounts.Noexec(tool);
             if (!packaged)
                 throw noexec != null ? FailureTexts.UserToolOnNoexec(tool, noexec) : FailureTexts.UserToolNotExecutable(tool);
             if (noexec != null)
@@ -59,7 +79,7 @@ namespace Wheelgen.Tasks
                 if (process != null)
                     return process;
             }
-            noexec = NoexecMount(runnable);
+            noexec = Mounts.Noexec(runnable);
             if (noexec != null)
                 throw FailureTexts.PrivateCopyOnNoexec(runnable, noexec);
             throw FailureTexts.NotRunnable(tool, "permission denied");
@@ -83,14 +103,18 @@ namespace Wheelgen.Tasks
             {
                 process = Process.Start(start) ?? throw FailureTexts.NotStarted(tool, "no process");
             }
-            catch (Win32Exception e) when (IsPermissionDenied(e))
+            catch (Win32Exception e) when (Refusal(e.NativeErrorCode, HostSystems.Current) == StartRefusal.PermissionDenied)
             {
                 return null;
             }
-            catch (Win32Exception e) when (e.NativeErrorCode == 8 || e.NativeErrorCode == 193)
+            catch (Win32Exception e) when (Refusal(e.NativeErrorCode, HostSystems.Current) == StartRefusal.ForeignProgram)
             {
-                // ENOEXEC, ERROR_BAD_EXE_FORMAT: a program for another system or processor.
                 throw FailureTexts.ForeignProgram(tool, e.Message);
+            }
+            catch (Win32Exception e) when (Refusal(e.NativeErrorCode, HostSystems.Current) == StartRefusal.NoSuchFile)
+            {
+                // The file is there (Check saw it): what is missing is the interpreter of a script.
+                throw FailureTexts.NoInterpreter(tool, FirstLine(tool)) ?? FailureTexts.NotStarted(tool, e.Message);
             }
             catch (Win32Exception e)
             {
@@ -99,38 +123,38 @@ namespace Wheelgen.Tasks
             return tree.Adopt(process);
         }
 
-        static bool IsPermissionDenied(Win32Exception e) => e.NativeErrorCode == 13 && Path.DirectorySeparatorChar == '/';
+        public enum StartRefusal { Other, PermissionDenied, ForeignProgram, NoSuchFile }
 
-        // The mount point of the file system mounted noexec that holds path, or null (also where the
-        // mount table cannot be read: Linux alone has /proc/self/mountinfo).
-        static string? NoexecMount(string path)
+        // What the error code of a refused start means on the system. POSIX: EACCES (13), ENOEXEC
+        // (8: a format the kernel does not run), ENOENT (2); macOS adds EBADARCH (86: a Mach-O
+        // file for another processor, as an x64 program on Apple silicon without Rosetta). Windows:
+        // ERROR_BAD_EXE_FORMAT (193) and ERROR_EXE_MACHINE_TYPE_MISMATCH (216).
+        public static StartRefusal Refusal(int code, HostSystem system)
         {
-            string full = Path.GetFullPath(path);
-            string? best = null;
-            bool noexec = false;
+            if (system == HostSystem.Windows)
+                return code == 193 || code == 216 ? StartRefusal.ForeignProgram : StartRefusal.Other;
+            if (code == 8 || (code == 86 && system == HostSystem.Mac))
+                return StartRefusal.ForeignProgram;
+            return code == 13 ? StartRefusal.PermissionDenied : code == 2 ? StartRefusal.NoSuchFile : StartRefusal.Other;
+        }
+
+        // The file's first line as bytes read as Latin-1 (a carriage return kept), or "" where it
+        // cannot be read.
+        static string FirstLine(string path)
+        {
             try
             {
-                foreach (string line in File.ReadLines("/proc/self/mountinfo"))
-                {
-                    // ID PARENT MAJOR:MINOR ROOT MOUNT-POINT OPTIONS ...; blanks in the point as \040.
-                    string[] fields = line.Split(' ');
-                    if (fields.Length < 6)
-                        continue;
-                    string point = Regex.Replace(fields[4], @"\\([0-7]{3})", m => ((char)Convert.ToInt32(m.Groups[1].Value, 8)).ToString());
-                    bool inside = point == "/" || full == point || full.StartsWith(point + "/", StringComparison.Ordinal);
-                    // The later of two mounts on one point hides the earlier.
-                    if (inside && (best == null || point.Length >= best.Length))
-                    {
-                        best = point;
-                        noexec = fields[5].Split(',').Contains("noexec");
-                    }
-                }
+                var buffer = new byte[256];
+                int read;
+                using (var file = File.OpenRead(path))
+                    read = file.Read(buffer, 0, buffer.Length);
+                int end = Array.IndexOf(buffer, (byte)'\n', 0, read);
+                return Encoding.GetEncoding("ISO-8859-1").GetString(buffer, 0, end < 0 ? read : end);
             }
-            catch (Exception e) when (e is IOException || e is UnauthorizedAccessException || e is NotSupportedException)
+            catch (Exception e) when (e is IOException || e is UnauthorizedAccessException)
             {
-                return null;
+                return "";
             }
-            return noexec ? best : null;
         }
 
         // NuGet unpacks the package's wheelgen executable for its owner only. The owner may add the

@@ -1,4 +1,5 @@
 using System;
+using System.Globalization;
 using System.Threading;
 using Wheelgen.Sieve;
 
@@ -62,7 +63,7 @@ namespace Wheelgen
         private static void CheckLimit(long to, string name)
         {
             if (to > MaxPrimeLimit)
-                throw new ArgumentOutOfRangeException(name, to, $"The sieve reaches up to {MaxPrimeLimit:N0} ({nameof(MaxPrimeLimit)}).");
+                throw new ArgumentOutOfRangeException(name, to, string.Format(CultureInfo.InvariantCulture, "The sieve reaches up to {0:N0} ({1}).", MaxPrimeLimit, nameof(MaxPrimeLimit)));
         }
     }
 }

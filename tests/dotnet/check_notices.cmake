@@ -1,12 +1,13 @@
 # Included by check_package.cmake on the unpacked package in WORK_DIR (with VERSION, GMP_VERSION
 # where pkg-config gave it, its nuspec text in nuspec, and FILE_COMMAND, READELF and OBJDUMP
 # found): the licence and the notices of Wheelgen.Tools. Appends what is wrong to failures.
-# - LICENSE (MIT) and THIRD-PARTY-NOTICES.md at the package root, the licence expression MIT in
-#   the nuspec with no acceptance asked;
+# - LICENSE (MIT) and THIRD-PARTY-NOTICES.md at the package root, a licence expression in the
+#   nuspec that names every licence the notices give for the package's files, with no acceptance
+#   asked, and a copyright line;
 # - every binary in tools/ and tasks/ covered by a section of the notices that names what it
 #   carries (tests/notices.cmake decides that from the binary);
 # - every licence text the notices point to in licenses/ packed, and nothing else there;
-# - the release notes: this version's section of CHANGELOG.md, read here line by line.
+# - the release notes: plain text, the changelog's parts for everyone and for this package.
 include(${CMAKE_CURRENT_LIST_DIR}/../notices.cmake)
 set(source_dir ${CMAKE_CURRENT_LIST_DIR}/../..)
 
@@ -21,9 +22,52 @@ if(EXISTS "${WORK_DIR}/LICENSE")
     string(APPEND failures "\n  the packed LICENSE is not the MIT licence")
   endif()
 endif()
-string(FIND "${nuspec}" "<license type=\"expression\">MIT</license>" at)
-if(at EQUAL -1)
-  string(APPEND failures "\n  the nuspec lacks the licence expression MIT")
+# The licence expression covers every licence that the notices give for what the package carries
+# (the licence column of the tables in their Wheelgen.Tools part), and the copyright line is there.
+string(REGEX MATCH "<license type=\"expression\">[^<]*</license>" expression "${nuspec}")
+string(REGEX REPLACE "^<license type=\"expression\">|</license>$" "" expression "${expression}")
+if(expression STREQUAL "")
+  string(APPEND failures "\n  the nuspec has no licence expression")
+elseif(EXISTS "${WORK_DIR}/THIRD-PARTY-NOTICES.md")
+  file(READ "${WORK_DIR}/THIRD-PARTY-NOTICES.md" notices_text)
+  string(FIND "${notices_text}" "\n## Wheelgen.Tools\n" from)
+  string(FIND "${notices_text}" "\n## The Debian packages\n" to)
+  math(EXPR length "${to} - ${from}")
+  string(SUBSTRING "${notices_text}" ${from} ${length} tools_part)
+  string(REGEX MATCHALL "[|] `[^`|]+`[^|\n]*[|]\n" cells "${tools_part}")
+  set(named "")
+  # An identifier: MIT, or capitalised with a dash (LGPL-2.1-or-later, BSD-3-Clause), unlike the
+  # file names that the same cells quote.
+  set(id "(MIT|[A-Z][A-Za-z0-9.+]*-[A-Za-z0-9.+-]+)")
+  foreach(cell IN LISTS cells)
+    string(REGEX MATCHALL "`[^`]+`" quoted "${cell}")
+    foreach(ids IN LISTS quoted)
+      if(NOT ids MATCHES "^`${id}( (OR|AND|WITH) ${id})*`$")
+        continue()
+      endif()
+      string(REGEX MATCHALL "[A-Za-z0-9.+-]+" words "${ids}")
+      foreach(word IN LISTS words)
+        if(NOT word MATCHES "^(OR|AND|WITH)$")
+          list(APPEND named "${word}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES named)
+  list(LENGTH named count)
+  if(count LESS 5)
+    string(APPEND failures "\n  the notices' Wheelgen.Tools tables name only ${count} licences: ${named}")
+  endif()
+  foreach(licence IN LISTS named)
+    string(REPLACE "." "[.]" pattern "${licence}")
+    string(REPLACE "+" "[+]" pattern "${pattern}")
+    if(NOT " ${expression} " MATCHES "[ (]${pattern}[ )]")
+      string(APPEND failures "\n  the licence expression \"${expression}\" leaves out ${licence}, which the notices give")
+    endif()
+  endforeach()
+endif()
+if(NOT nuspec MATCHES "<copyright>Copyright \\(c\\) [0-9]+ [^<]+</copyright>")
+  string(APPEND failures "\n  the nuspec has no copyright line")
 endif()
 if(nuspec MATCHES "<requireLicenseAcceptance>true")
   string(APPEND failures "\n  the nuspec asks for the licence to be accepted")
@@ -58,44 +102,18 @@ if(EXISTS "${WORK_DIR}/THIRD-PARTY-NOTICES.md")
   endforeach()
 endif()
 
-# The section of VERSION: the lines after "## VERSION ..." up to the next "## " heading, walked
-# line by line (no CMake list, which would split a line at a semicolon). Blank lines are left out
-# on both sides, and the nuspec's XML escapes undone.
-file(READ "${source_dir}/CHANGELOG.md" rest)
-string(REPLACE "\r" "" rest "${rest}\n")
-set(expected_notes "")
-set(in_section OFF)
-string(LENGTH "${rest}" left)
-while(left GREATER 0)
-  string(FIND "${rest}" "\n" newline)
-  string(SUBSTRING "${rest}" 0 ${newline} line)
-  math(EXPR newline "${newline} + 1")
-  string(SUBSTRING "${rest}" ${newline} -1 rest)
-  string(LENGTH "${rest}" left)
-  string(FIND "${line}" "## " heading)
-  if(heading EQUAL 0)
-    string(FIND "${line}" "## ${VERSION} " this_version)
-    if(this_version EQUAL 0)
-      set(in_section ON)
-    elseif(in_section)
-      break()
-    endif()
-  elseif(in_section AND NOT line STREQUAL "")
-    string(APPEND expected_notes "${line}\n")
-  endif()
-endwhile()
+# The release notes: plain text for the package's users, the parts of this version's section of
+# CHANGELOG.md for everyone and for Wheelgen.Tools, with no "Cut from" line (its commit is not
+# known when the release is packed) and no Markdown, which NuGet shows as it is written.
 string(REGEX MATCH "<releaseNotes>[^<]*</releaseNotes>" notes "${nuspec}")
 string(REGEX REPLACE "^<releaseNotes>|</releaseNotes>$" "" notes "${notes}")
-string(REPLACE "&lt;" "<" notes "${notes}")
-string(REPLACE "&gt;" ">" notes "${notes}")
-string(REPLACE "&quot;" "\"" notes "${notes}")
-string(REPLACE "&apos;" "'" notes "${notes}")
 string(REPLACE "&amp;" "&" notes "${notes}")
-string(REGEX REPLACE "\r?\n([ \t]*\r?\n)+" "\n" notes "${notes}")
-string(STRIP "${notes}" notes)
-string(STRIP "${expected_notes}" expected_notes)
-if(NOT expected_notes)
-  string(APPEND failures "\n  CHANGELOG.md has no section for ${VERSION}")
-elseif(NOT notes STREQUAL expected_notes)
-  string(APPEND failures "\n  the nuspec's release notes are not the changelog's section of ${VERSION}:\n${notes}")
+if(notes STREQUAL "")
+  string(APPEND failures "\n  the nuspec has no release notes")
+elseif(notes MATCHES "(^|\n)Cut from:|the commit that carries|\\*\\*|`|(^|\n)#")
+  string(APPEND failures "\n  the release notes hold a \"Cut from\" line, a placeholder or Markdown:\n${notes}")
+elseif(NOT notes MATCHES "(^|\n)Everyone:\n" OR NOT notes MATCHES "(^|\n)[^\n]*Wheelgen.Tools[)]?:\n")
+  string(APPEND failures "\n  the release notes lack the parts for everyone and for Wheelgen.Tools:\n${notes}")
+elseif(notes MATCHES "(^|\n)(The tool|The library|Wheelgen.Wheel|The Debian packages):\n")
+  string(APPEND failures "\n  the release notes hold another reader's part:\n${notes}")
 endif()

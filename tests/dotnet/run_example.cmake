@@ -89,7 +89,9 @@ if(NOT size_7 GREATER size_6)
   fail("the program was not compiled again with the smaller table of count 6 (${size_7} and ${size_6} bytes)")
 endif()
 
-# wheelgen's own message becomes the build error, and no table is left to compile.
+# wheelgen's own message becomes the build error, and the failed build writes no table: count 6's
+# stays as it was until a build replaces it.
+file(SHA256 "${table}" table_6)
 foreach(case IN ITEMS
     "0|wheelgen: the count of base primes must be at least 1, not 0"
     "seven|wheelgen: the argument is not a readable number: \"seven\""
@@ -102,8 +104,12 @@ foreach(case IN ITEMS
   if(status EQUAL 0 OR at EQUAL -1)
     fail("count ${count}: the build did not fail with \"${message}\" (status ${status}):\n${output}")
   endif()
+  set(table_now "none")
   if(EXISTS "${table}")
-    fail("count ${count}: a table is left in ${table}")
+    file(SHA256 "${table}" table_now)
+  endif()
+  if(NOT table_now STREQUAL table_6)
+    fail("count ${count}: the failed build changed the table ${table}")
   endif()
   if(output MATCHES "csharp-sieve -> ")
     fail("count ${count}: the program was built all the same")

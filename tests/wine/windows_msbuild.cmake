@@ -101,16 +101,30 @@ endfunction()
 
 function(run_host name requests)
   file(WRITE "${WORK_DIR}/logs/${name}.requests" "${requests}")
+  host_run(${name})
+  rerun_failed_starts(${name})
+endfunction()
+
+# Runs WheelgenHost on the requests of run NAME. Now and then wine fails to start a program at all:
+# the host ends with a failure status before it has opened its log, and says nothing. Such a run is
+# started once more, and says so.
+function(host_run name)
   windows_path(requests_file "${WORK_DIR}/logs/${name}.requests")
   windows_path(log_file "${WORK_DIR}/logs/${name}.log")
-  execute_process(COMMAND "${WINE}" "${HOST}" "${requests_file}" "${log_file}"
-                  INPUT_FILE /dev/null OUTPUT_FILE "${WORK_DIR}/logs/${name}.out" ERROR_FILE "${WORK_DIR}/logs/${name}.err"
-                  RESULT_VARIABLE status)
+  foreach(attempt 1 2)
+    file(REMOVE "${WORK_DIR}/logs/${name}.log")
+    execute_process(COMMAND "${WINE}" "${HOST}" "${requests_file}" "${log_file}"
+                    INPUT_FILE /dev/null OUTPUT_FILE "${WORK_DIR}/logs/${name}.out" ERROR_FILE "${WORK_DIR}/logs/${name}.err"
+                    RESULT_VARIABLE status)
+    if(status EQUAL 0 OR EXISTS "${WORK_DIR}/logs/${name}.log" OR attempt EQUAL 2)
+      break()
+    endif()
+    message("wine did not start WheelgenHost (run ${name}: status ${status} and no log): starting it once more")
+  endforeach()
   if(NOT status EQUAL 0)
     file(READ "${WORK_DIR}/logs/${name}.err" err)
     message(FATAL_ERROR "WheelgenHost (${name}) failed with status ${status}: ${err}")
   endif()
-  rerun_failed_starts(${name})
 endfunction()
 
 # Wine's own start of a process now and then fails for a moment ("Internal error"), which the
@@ -138,15 +152,7 @@ function(rerun_failed_starts name)
               "${CMAKE_MATCH_1} (run ${name}): building it once more")
       set(again "${name}-again${reruns}")
       file(WRITE "${WORK_DIR}/logs/${again}.requests" "build\t${CMAKE_MATCH_1}\t${CMAKE_MATCH_2}\n")
-      windows_path(requests_file "${WORK_DIR}/logs/${again}.requests")
-      windows_path(log_file "${WORK_DIR}/logs/${again}.log")
-      execute_process(COMMAND "${WINE}" "${HOST}" "${requests_file}" "${log_file}"
-                      INPUT_FILE /dev/null OUTPUT_FILE "${WORK_DIR}/logs/${again}.out" ERROR_FILE "${WORK_DIR}/logs/${again}.err"
-                      RESULT_VARIABLE status)
-      if(NOT status EQUAL 0)
-        file(READ "${WORK_DIR}/logs/${again}.err" err)
-        message(FATAL_ERROR "WheelgenHost (${again}) failed with status ${status}: ${err}")
-      endif()
+      host_run(${again})
       file(READ "${WORK_DIR}/logs/${again}.log" entry)
     endif()
     string(APPEND log "${entry}")
@@ -352,29 +358,33 @@ foreach(k 1 2)
   windows_path(requests_${k} "${WORK_DIR}/logs/twice${k}.requests")
   windows_path(log_${k} "${WORK_DIR}/logs/twice${k}.log")
 endforeach()
-# The pair is one case: when wine failed to start wheelgen.exe in either build, both run again
-# from a clean obj/, so that the second pair writes the table at once too.
+# The pair is one case: when wine failed to start either host, or wheelgen.exe in either build,
+# both run again from a clean obj/, so that the second pair writes the table at once too. (A host
+# that comes alone waits two minutes for the other before it gives up.)
 foreach(attempt 1 2)
-  file(REMOVE_RECURSE "${WORK_DIR}/logs/meeting" "${twice_obj}")
+  file(REMOVE_RECURSE "${WORK_DIR}/logs/meeting" "${twice_obj}" "${WORK_DIR}/logs/twice1.log" "${WORK_DIR}/logs/twice2.log")
   execute_process(COMMAND "${WINE}" "${HOST}" "${requests_1}" "${log_1}"
                   COMMAND "${WINE}" "${HOST}" "${requests_2}" "${log_2}"
                   INPUT_FILE /dev/null OUTPUT_FILE "${WORK_DIR}/logs/twice.out" ERROR_FILE "${WORK_DIR}/logs/twice.err"
                   RESULTS_VARIABLE statuses)
-  set(failed_start OFF)
+  set(again "")
   foreach(k 1 2)
+    math(EXPR index "${k} - 1")
+    list(GET statuses ${index} status)
     if(EXISTS "${WORK_DIR}/logs/twice${k}.log")
       file(READ "${WORK_DIR}/logs/twice${k}.log" entry)
       start_failed("${entry}" failed)
       if(failed)
-        set(failed_start ON)
+        set(again "wine could not start wheelgen.exe (WHEELGEN002, Internal error) in build ${k}")
       endif()
+    elseif(NOT status EQUAL 0)
+      set(again "wine did not start host ${k} (status ${status} and no log)")
     endif()
   endforeach()
-  if(NOT failed_start OR attempt EQUAL 2)
+  if(again STREQUAL "" OR attempt EQUAL 2)
     break()
   endif()
-  message("wine could not start wheelgen.exe (WHEELGEN002, Internal error) in one of the two builds at once: "
-          "building both once more")
+  message("two builds at once: ${again}; building both once more")
 endforeach()
 if(NOT statuses STREQUAL "0;0")
   fail("two builds at once: the hosts ended with ${statuses}")

@@ -21,7 +21,7 @@ namespace Wheelgen.Sieve
         }
 
         /// <summary>The number of primes in [from, to], both at least 0.</summary>
-        public static long Count(ReadOnlySpan<int> basePrimes, long from, long to, CancellationToken cancellationToken, int segmentShift = SegmentedSieve.DefaultSegmentShift, int bucketFactor = 1)
+        public static long Count(ReadOnlySpan<int> basePrimes, long from, long to, CancellationToken cancellationToken, int segmentShift = SegmentedSieve.DefaultSegmentShift, long bucketFrom = 0)
         {
             cancellationToken.ThrowIfCancellationRequested();
             if (to < 2 || from > to)
@@ -35,7 +35,7 @@ namespace Wheelgen.Sieve
             }
             if (to < 7)
                 return count;
-            var sieve = new SegmentedSieve(patternPrimes, from, to, segmentShift, bucketFactor);
+            var sieve = new SegmentedSieve(patternPrimes, from, to, segmentShift, bucketFrom);
             while (sieve.Next())
             {
                 count += Bits.Count(sieve.Segment.AsSpan(0, (sieve.SegmentLength + 7) & ~7));

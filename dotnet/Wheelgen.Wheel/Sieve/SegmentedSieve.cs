@@ -15,6 +15,13 @@ namespace Wheelgen.Sieve
         /// <summary>Bytes per segment: 2^18, a quarter of this generation's second-level caches.</summary>
         public const int DefaultSegmentShift = 18;
 
+        /// <summary>
+        /// The sieving primes from this many times the segment's size in bytes on wait in buckets: a
+        /// turn of their multiples (the prime in bytes) spans this many segments, so that most
+        /// segments hold a multiple of only a few of them.
+        /// </summary>
+        public const int DefaultBucketFactor = 30;
+
         /// <summary>The smallest segment, 2^15 bytes.</summary>
         public const int MinSegmentShift = 15;
 
@@ -37,10 +44,11 @@ namespace Wheelgen.Sieve
         /// <param name="from">The first number, at least 0.</param>
         /// <param name="to">The last, at least from, and below 2^62.</param>
         /// <param name="segmentShift">The segment's size in bytes, as a power of 2, at least 2^MinSegmentShift.</param>
-        /// <param name="bucketFactor">
-        /// The primes from bucketFactor times 30 times the segment's size on go into buckets.
+        /// <param name="bucketFrom">
+        /// The sieving primes from this on go into buckets; 0 for the default,
+        /// <see cref="DefaultBucketFactor"/> times the segment's size in bytes.
         /// </param>
-        public SegmentedSieve(int[] patternPrimes, long from, long to, int segmentShift = DefaultSegmentShift, int bucketFactor = 1)
+        public SegmentedSieve(int[] patternPrimes, long from, long to, int segmentShift = DefaultSegmentShift, long bucketFrom = 0)
         {
             this.from = from;
             this.to = to;
@@ -57,8 +65,8 @@ namespace Wheelgen.Sieve
             pattern = Presieve.Pattern(patternPrimes);
             int leading = patternPrimes.Length == 0 ? 5 : patternPrimes[patternPrimes.Length - 1];
             sievingPrimes = SmallPrimes.Between(leading, (int)SquareRoot(to));
-            bucketFrom = (long)bucketFactor * 30 << segmentShift;
-            int firstBucketed = Array.BinarySearch(sievingPrimes, (int)Math.Min(bucketFrom, int.MaxValue));
+            this.bucketFrom = bucketFrom > 0 ? bucketFrom : (long)DefaultBucketFactor << segmentShift;
+            int firstBucketed = Array.BinarySearch(sievingPrimes, (int)Math.Min(this.bucketFrom, int.MaxValue));
             if (firstBucketed < 0)
                 firstBucketed = ~firstBucketed;
             int bucketed = sievingPrimes.Length - firstBucketed;

@@ -60,6 +60,28 @@ namespace TaskTests
             }
         }
 
+        // The same for the codes of Windows' own MoveFileEx: attempts that give ERROR_ACCESS_DENIED
+        // and ERROR_SHARING_VIOLATION twice, then the code in the row; a code no retry mends
+        // (ERROR_FILE_NOT_FOUND, ERROR_DISK_FULL) ends it at once.
+        [Theory]
+        [InlineData(5, 0, 3)]
+        [InlineData(32, 0, 3)]
+        [InlineData(33, 2, 3)]
+        [InlineData(2, 2, 1)]
+        [InlineData(112, 112, 1)]
+        public void RetriesWindowsMovesWhileHeld(int first, int last, int attempts)
+        {
+            int calls = 0;
+            int error = FileOperations.RetriedWhileHeld(() => ++calls switch
+            {
+                1 => first,
+                2 => first == 33 ? 32 : first,
+                _ => last,
+            }, TimeSpan.FromSeconds(30));
+            Assert.Equal(last, error);
+            Assert.Equal(attempts, calls);
+        }
+
         [Fact]
         public void GivesUpOnceTheBudgetIsSpent()
         {
@@ -70,6 +92,16 @@ namespace TaskTests
             {
                 calls++;
                 throw new IOException("sharing violation", unchecked((int)0x80070020));
+            }, budget));
+            Assert.True(clock.Elapsed >= budget, $"gave up after {clock.Elapsed}, within the budget of {budget}");
+            Assert.True(calls > 1, "tried once only");
+
+            calls = 0;
+            clock.Restart();
+            Assert.Equal(32, FileOperations.RetriedWhileHeld(() =>
+            {
+                calls++;
+                return 32;
             }, budget));
             Assert.True(clock.Elapsed >= budget, $"gave up after {clock.Elapsed}, within the budget of {budget}");
             Assert.True(calls > 1, "tried once only");

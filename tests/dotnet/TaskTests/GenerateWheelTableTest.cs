@@ -34,13 +34,32 @@ namespace TaskTests
             public void LogWarningEvent(BuildWarningEventArgs e) { }
         }
 
-        string Script(string name, string body)
+        string Script(string name, string body) => Executable(name, "#!/bin/sh\n" + body + "\n");
+
+        string Executable(string name, string text)
         {
             string path = Path.Combine(folder, name);
-            File.WriteAllText(path, "#!/bin/sh\n" + body + "\n");
+            File.WriteAllText(path, text);
             if (!OperatingSystem.IsWindows())
                 File.SetUnixFileMode(path, UnixFileMode.UserRead | UnixFileMode.UserWrite | UnixFileMode.UserExecute);
             return path;
+        }
+
+        const string Count3 = TaskTests.Count3.Text;
+
+        // A script that prints count 3's table once the file go exists, after it made started.
+        string WaitingPrinter(string started, string go)
+        {
+            string text = Path.Combine(folder, "count3.txt");
+            File.WriteAllText(text, Count3);
+            return Script("waits", $"touch '{started}'\nwhile [ ! -e '{go}' ]; do sleep 0.02; done\ncat '{text}'");
+        }
+
+        static void WaitFor(string path)
+        {
+            for (int i = 0; i < 1000 && !File.Exists(path); i++)
+                Thread.Sleep(10);
+            Assert.True(File.Exists(path), $"no {path}");
         }
 
         GenerateWheelTable Task(string tool, Engine engine) => new GenerateWheelTable
@@ -90,6 +109,130 @@ namespace TaskTests
             Thread.Sleep(200);
             string stat = Path.Combine("/proc", child.ToString(), "stat");
             Assert.True(!File.Exists(stat) || File.ReadAllText(stat).Split(") ")[1].StartsWith('Z'), "the script's child outlived the cancel");
+        }
+
+        // While wheelgen runs the old table stays as it was, for a concurrent build that compiles
+        // it; the new one replaces it whole.
+        [Fact]
+        public void TheOldTableStaysUntilTheNewOneReplacesIt()
+        {
+            string started = Path.Combine(folder, "started"), go = Path.Combine(folder, "go");
+            var engine = new Engine();
+            var task = Task(WaitingPrinter(started, go), engine);
+            Directory.CreateDirectory(Path.GetDirectoryName(task.TableFile)!);
+            File.WriteAllText(task.TableFile, "// the old table\n");
+            File.WriteAllText(task.GapsFile, "2\n");
+            bool result = false;
+            var run = new Thread(() => result = task.Execute());
+            run.Start();
+            WaitFor(started);
+            Assert.Equal("// the old table\n", File.ReadAllText(task.TableFile));
+            Assert.Equal("2\n", File.ReadAllText(task.GapsFile));
+            File.WriteAllText(go, "");
+            run.Join();
+            Assert.True(result, string.Join("\n", engine.Errors.ConvertAll(e => e.Message)));
+            Assert.EndsWith(Count3, File.ReadAllText(task.TableFile));
+            Assert.Equal("8\n", File.ReadAllText(task.GapsFile));
+        }
+
+        // A failed run writes no table and leaves the old one.
+        [Fact]
+        public void AFailedRunLeavesTheOldTable()
+        {
+            var engine = new Engine();
+            var task = Task(Script("fails", "echo 'wheelgen: no' >&2\nexit 1"), engine);
+            Directory.CreateDirectory(Path.GetDirectoryName(task.TableFile)!);
+            File.WriteAllText(task.TableFile, "// the old table\n");
+            Assert.False(task.Execute());
+            Assert.Equal("WHEELGEN001", Assert.Single(engine.Errors).Code);
+            Assert.Equal("// the old table\n", File.ReadAllText(task.TableFile));
+            Assert.Equal(new[] { task.TableFile }, Directory.GetFiles(Path.GetDirectoryName(task.TableFile)!));
+        }
+
+        // A process outside wheelgen's tree (started by a script's subshell, which ended) holds the
+        // pipes after the cancel killed the tree: the cancel itself wakes Execute.
+        [Fact]
+        public void ACancelWakesTheWaitWhileAnOrphanHoldsThePipes()
+        {
+            string pid = Path.Combine(folder, "orphan.pid");
+            var engine = new Engine();
+            var task = Task(Script("orphans", $"( sleep 60 & echo $! >'{pid}' )\nsleep 60"), engine);
+            var canceller = new Thread(() =>
+            {
+                WaitFor(pid);
+                Thread.Sleep(100);
+                task.Cancel();
+            });
+            var clock = Stopwatch.StartNew();
+            canceller.Start();
+            bool result = task.Execute();
+            clock.Stop();
+            canceller.Join();
+            int orphan = int.Parse(File.ReadAllText(pid).Trim());
+            try
+            {
+                Assert.False(result);
+                Assert.Empty(engine.Errors);
+                Assert.True(clock.Elapsed < TimeSpan.FromSeconds(30), $"Execute returned after {clock.Elapsed}, when the orphan ended");
+            }
+            finally
+            {
+                try
+                {
+                    Process.GetProcessById(orphan).Kill();
+                }
+                catch (ArgumentException)
+                {
+                }
+            }
+        }
+
+        // What no coded failure foresaw is still an error against the project, WHEELGEN010: here a
+        // path that no file system takes.
+        [Fact]
+        public void AnUnexpectedFailureIsCodedWheelgen010()
+        {
+            var engine = new Engine();
+            var task = Task(Script("never", "exit 0"), engine);
+            task.TableFile = "";
+            Assert.False(task.Execute());
+            var update = new UpdateFile { BuildEngine = engine, File = "", Lines = new[] { "x" }, ProjectFile = task.ProjectFile };
+            Assert.False(update.Execute());
+            Assert.Equal(2, engine.Errors.Count);
+            foreach (var error in engine.Errors)
+            {
+                Assert.Equal("WHEELGEN010", error.Code);
+                Assert.Equal(task.ProjectFile, error.File);
+            }
+        }
+
+        // The executable given | WHEELGEN code | the start of the message after the tool's path
+        // (or the whole message for the status lines).
+        public static TheoryData<string, string, string, string> Failures() => new TheoryData<string, string, string, string>
+        {
+            { "crlf", "#!/bin/sh\r\necho hi\r\n", "WHEELGEN002",
+                " could not be started: its first line, \"#!/bin/sh\", ends in a carriage return (the script was saved with Windows line ends), so the system looks for an interpreter named \"/bin/sh\" and a carriage return" },
+            { "missing-interpreter", "#!/no/such/shell -e\necho hi\n", "WHEELGEN002",
+                " could not be started: the interpreter that its first line names, /no/such/shell, does not exist." },
+            { "killed", "#!/bin/sh\nkill -9 $$\n", "WHEELGEN001",
+                "wheelgen 3 failed with exit status 137 (128 + 9: SIGKILL, which the kernel's out-of-memory killer sends) and no message" },
+            { "crashed", "#!/bin/sh\nkill -SEGV $$\n", "WHEELGEN001",
+                "wheelgen 3 failed with exit status 139 (128 + 11: SIGSEGV: it crashed on a bad memory access) and no message" },
+            { "exits", "#!/bin/sh\nexit 3\n", "WHEELGEN001", "wheelgen 3 failed with exit status 3 and no message" },
+        };
+
+        [Theory]
+        [MemberData(nameof(Failures))]
+        public void SaysWhyTheToolFailed(string name, string text, string code, string message)
+        {
+            if (!OperatingSystem.IsLinux())
+                return;
+            var engine = new Engine();
+            string tool = Executable(name, text);
+            Assert.False(Task(tool, engine).Execute());
+            var error = Assert.Single(engine.Errors);
+            Assert.Equal(code, error.Code);
+            Assert.StartsWith(code == "WHEELGEN002" ? tool + message : message, error.Message);
         }
     }
 }

@@ -39,20 +39,22 @@ namespace WheelLibraryTests
             Assert.Equal(PrimeOracle.PiOfPowersOfTen[k], WheelOf(count).CountPrimes(Pow10(k)));
         }
 
-        // Small segments send most sieving primes through the buckets, and a count through many
-        // turns of their ring; the bucket factor moves the bound between crossing and buckets.
+        // Small segments and a low bound for the buckets send most sieving primes through the
+        // buckets, and a count through many turns of their ring; 0 keeps the default bound, so
+        // that the primes above a segment go through the crossing's one-at-a-time path.
         [Theory]
-        [InlineData(1, 10, 1, 8)]
-        [InlineData(4, 10, 1, 8)]
-        [InlineData(7, 10, 1, 9)]
-        [InlineData(8, 11, 1, 9)]
-        [InlineData(7, 12, 2, 9)]
-        [InlineData(7, 13, 1, 9)]
-        [InlineData(5, 15, 4, 10)]
-        public void CountsPiWithSmallSegments(int count, int segmentShift, int bucketFactor, int k)
+        [InlineData(1, 10, 100, 8)]
+        [InlineData(4, 10, 0, 8)]
+        [InlineData(3, 10, 7, 9)]
+        [InlineData(7, 10, 1000, 9)]
+        [InlineData(8, 11, 50, 9)]
+        [InlineData(7, 12, 0, 9)]
+        [InlineData(6, 13, 3000, 9)]
+        [InlineData(5, 15, 20000, 10)]
+        public void CountsPiWithSmallSegments(int count, int segmentShift, long bucketFrom, int k)
         {
             Assert.Equal(PrimeOracle.PiOfPowersOfTen[k],
-                PrimeCount.Count(WheelOf(count).BasePrimes, 0, Pow10(k), default, segmentShift, bucketFactor));
+                PrimeCount.Count(WheelOf(count).BasePrimes, 0, Pow10(k), default, segmentShift, bucketFrom));
         }
 
         [Theory]

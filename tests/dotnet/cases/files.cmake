@@ -25,10 +25,50 @@ if(chattr EQUAL 0)
   build("${dir}" "-p:WheelgenOutputPath=${root}/locked/")
   execute_process(COMMAND chattr -i "${root}/locked")
   expect("an immutable output folder" "${dir}" FAILS
-    MATCHES "error WHEELGEN010: cannot remove the old table in ${root}/locked [^\n]*read-only for this user or immutable"
+    MATCHES "error WHEELGEN010: cannot write the table in ${root}/locked [^\n]*read-only for this user or immutable"
     NOT_MATCHES "${no_trace}")
+  # The table itself immutable in a folder that takes files: the file is named, not the folder.
+  file(MAKE_DIRECTORY "${root}/locked-file")
+  file(WRITE "${root}/locked-file/VelmoraTable.g.cs" "// a table of an earlier build\n")
+  execute_process(COMMAND touch -d "1 day ago" "${root}/locked-file/VelmoraTable.g.cs")
+  execute_process(COMMAND chattr +i "${root}/locked-file/VelmoraTable.g.cs")
+  build("${dir}" "-p:WheelgenOutputPath=${root}/locked-file/")
+  execute_process(COMMAND chattr -i "${root}/locked-file/VelmoraTable.g.cs")
+  expect("an immutable table" "${dir}" FAILS
+    MATCHES "error WHEELGEN010: cannot write the table: the file ${root}/locked-file/VelmoraTable.g.cs refuses it [^\n]*its folder does not"
+    NOT_MATCHES "${no_trace};the folder is read-only")
+  file(GLOB left "${root}/locked-file/*.tmp")
+  if(left)
+    fail("an immutable table: temporary files left: ${left}")
+  endif()
+  # The intermediate folder immutable once a build made it: the stamp for another count cannot
+  # be written, which is the package's error too, not MSBuild's against the package's targets.
+  set(obj_dir "${root}/locked-obj")
+  write_project("${obj_dir}" PROPERTIES "<WheelgenCount>3</WheelgenCount>")
+  build("${obj_dir}")
+  expect("locked obj/: the first build" "${obj_dir}" SUCCEEDS)
+  execute_process(COMMAND chattr +i "${obj_dir}/obj/Debug/net10.0")
+  run_dotnet("${obj_dir}" OUT STATUS msbuild ${dotnet_flags} -v minimal -clp:ForceNoAlign -t:WheelgenGenerate -p:WheelgenCount=4)
+  execute_process(COMMAND chattr -i "${obj_dir}/obj/Debug/net10.0")
+  expect("an immutable obj/" "${obj_dir}" FAILS
+    MATCHES "error WHEELGEN010: cannot write VelmoraTable.wheelgen.stamp in ${obj_dir}/obj/Debug/net10.0 [^\n]*immutable[^\n]*set IntermediateOutputPath"
+    NOT_MATCHES "${no_trace};MSB3491;Wheelgen.Tools.targets")
 else()
   message("immutable folder skipped: chattr +i needs root and a file system that has the attribute")
+endif()
+
+# A file system mounted read-only: no chmod to advise.
+set(read_only "${root}/read-only")
+file(MAKE_DIRECTORY "${read_only}")
+execute_process(COMMAND mount -t tmpfs -o ro,size=1m tmpfs "${read_only}" RESULT_VARIABLE mounted ERROR_QUIET)
+if(mounted EQUAL 0)
+  build("${dir}" "-p:WheelgenOutputPath=${read_only}/")
+  execute_process(COMMAND umount "${read_only}")
+  expect("a read-only mount" "${dir}" FAILS
+    MATCHES "error WHEELGEN010: cannot write the table in ${read_only}: the file system there .${read_only}. is mounted read-only. Set WheelgenOutputPath to a folder on a writable file system"
+    NOT_MATCHES "${no_trace};chmod")
+else()
+  message("read-only mount skipped: mounting a tmpfs needs root")
 endif()
 
 # A file system mounted noexec, for WheelgenPath and for the package cache.
@@ -38,18 +78,26 @@ execute_process(COMMAND mount -t tmpfs -o noexec,size=300m tmpfs "${noexec}" RES
 if(mounted EQUAL 0)
   set(tool "${WORK_DIR}/nuget-packages/wheelgen.tools/${VERSION}/tools/linux-x64/wheelgen")
   file(COPY "${tool}" DESTINATION "${noexec}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-  build("${dir}" "-p:WheelgenPath=${noexec}/wheelgen")
-  expect("WheelgenPath on a noexec mount" "${dir}" FAILS
-    MATCHES "error WHEELGEN002: WheelgenPath names a file on a file system mounted noexec .${noexec}., from which no program may be started: ${noexec}/wheelgen"
-    NOT_MATCHES "${no_trace};chmod")
-  set(dir "${root}/noexec-cache")
-  write_project("${dir}" PROPERTIES "<WheelgenCount>3</WheelgenCount>")
-  set(ENV{NUGET_PACKAGES} "${noexec}/cache")
-  build("${dir}")
-  set(ENV{NUGET_PACKAGES} "${WORK_DIR}/nuget-packages")
-  expect("a package cache on a noexec mount" "${dir}" FAILS
-    MATCHES "error WHEELGEN009: the package's wheelgen lies in a package cache on a file system mounted noexec .${noexec}."
-    NOT_MATCHES "${no_trace}")
+  # Named directly, and through a link from a folder on another file system: the mount is
+  # the one the file really lies on.
+  file(CREATE_LINK "${noexec}" "${root}/to-noexec" SYMBOLIC)
+  foreach(path IN ITEMS "${noexec}/wheelgen" "${root}/to-noexec/wheelgen")
+    build("${dir}" "-p:WheelgenPath=${path}")
+    expect("WheelgenPath on a noexec mount (${path})" "${dir}" FAILS
+      MATCHES "error WHEELGEN002: WheelgenPath names a file on a file system mounted noexec .${noexec}., from which no program may be started: ${path}"
+      NOT_MATCHES "${no_trace};chmod")
+  endforeach()
+  foreach(cache IN ITEMS "${noexec}/cache" "${root}/to-noexec/linked-cache")
+    set(dir "${root}/noexec-cache")
+    file(REMOVE_RECURSE "${dir}")
+    write_project("${dir}" PROPERTIES "<WheelgenCount>3</WheelgenCount>")
+    set(ENV{NUGET_PACKAGES} "${cache}")
+    build("${dir}")
+    set(ENV{NUGET_PACKAGES} "${WORK_DIR}/nuget-packages")
+    expect("a package cache on a noexec mount (${cache})" "${dir}" FAILS
+      MATCHES "error WHEELGEN009: the package's wheelgen lies in a package cache on a file system mounted noexec .${noexec}."
+      NOT_MATCHES "${no_trace}")
+  endforeach()
   execute_process(COMMAND umount "${noexec}")
 else()
   message("noexec mount skipped: mounting a tmpfs needs root")
@@ -90,6 +138,22 @@ expect_prints("back to the default folder" "${dir}" 8)
 if(EXISTS "${dir}/generated/VelmoraTable.g.cs")
   fail("back to the default folder: the table in generated/ is still there")
 endif()
+# Clean once the setting is gone: the record of the last build still names generated/.
+set(dir "${root}/moved")
+write_project("${dir}" PROPERTIES "<WheelgenCount>3</WheelgenCount>")
+build("${dir}" -p:WheelgenOutputPath=generated/)
+expect("moved: the table in generated/" "${dir}" SUCCEEDS)
+run_dotnet("${dir}" OUT STATUS clean ${dotnet_flags} -v minimal)
+if(NOT STATUS EQUAL 0 OR EXISTS "${dir}/generated/VelmoraTable.g.cs")
+  fail("dotnet clean without WheelgenOutputPath left the table that an earlier build put in generated/ (${STATUS}):\n${OUT}")
+endif()
+foreach(round IN ITEMS first second)
+  build("${dir}")
+  expect("moved: the ${round} build after the clean" "${dir}" SUCCEEDS NOT_MATCHES "CS0102|warning CS")
+endforeach()
+expect_prints("moved: after the clean" "${dir}" 8)
+
+set(dir "${root}/inside")
 build("${dir}" "-p:WheelgenOutputPath=${root}/outside/")
 expect("the table outside the project" "${dir}" SUCCEEDS)
 run_dotnet("${dir}" OUT STATUS clean ${dotnet_flags} -v minimal "-p:WheelgenOutputPath=${root}/outside/")

@@ -69,7 +69,7 @@ execute_process(COMMAND chown -R nobody "${base}/locked")
 execute_process(COMMAND chmod 555 "${base}/locked")
 build_as_nobody("${user_dir}")
 expect("a build as nobody, a read-only output folder" "${user_dir}" FAILS
-  MATCHES "error WHEELGEN010: cannot remove the old table in ${base}/locked [^\n]*read-only for this user or immutable"
+  MATCHES "error WHEELGEN010: cannot write the table in ${base}/locked [^\n]*read-only for this user or immutable"
   NOT_MATCHES "MSB4018|MSB4181|   at ")
 execute_process(COMMAND find "${cache}" -user nobody OUTPUT_VARIABLE owned)
 file(REMOVE_RECURSE "${base}")

@@ -113,6 +113,11 @@ foreach(choice IN LISTS choices)
   expect("${os} on ${cpu} takes ${taken}" "${dir}" FAILS
     MATCHES "error WHEELGEN005: [^\n]*${taken}[/\\\\]wheelgen[.a-z]* printed no wheel table for the count 3: its output begins \"this is ${taken}\"")
 endforeach()
+# A machine that folder has no binary for: the refusal lists those it has, in order of their names.
+run_dotnet("${root}/choice1/project" OUT STATUS msbuild ${dotnet_flags} -v minimal -t:WheelgenGenerate
+  -p:WheelgenToolsDir=${root}/choice1/tools/ -p:WheelgenToolsOs=linux -p:WheelgenToolsCpu=mips64)
+expect("a CPU the tools folder lacks" "${root}/choice1/project" FAILS
+  MATCHES "error WHEELGEN002: Wheelgen.Tools carries no wheelgen for linux-mips64 [^\n]*; it has one for: linux-arm64, linux-x64, osx-arm64, osx-x64, win-x64[.] Set")
 
 # The package is for C#: an F# project is stopped before its compiler sees a .cs file.
 set(dir "${root}/fsharp")

@@ -41,6 +41,14 @@ string(REPLACE "= 30;" "= 2000000;" two_million "${two_million}")
 variant(two_million_one "4,2,4,2,4,6,2,6};" "${ones}1,1};")
 string(REPLACE "= 30;" "= 2000001;" two_million_one "${two_million_one}")
 set(ones "")
+# No wheel however the rest agrees: a gap of 0, leading zeros, a base prime below 2, numbers past
+# int's range (the gaps still adding up to period_sum), a comma after a single number.
+variant(zero_gap "{4,2,4,2," "{0,4,2,4,2,")
+variant(leading_zero "{4,2,4,2," "{04,2,4,2,")
+variant(base_prime_one "{2,3,5}" "{1,2,3,5}")
+variant(past_int "{4,2,4,2,4,6,2,6}" "{3000000000}")
+string(REPLACE "= 30;" "= 3000000000;" past_int "${past_int}")
+variant(comma_first "= 7;" "= 7,11;")
 
 # variable holding the text | the gaps, or ERROR: the expected output regex
 set(rows
@@ -61,7 +69,12 @@ set(rows
   "broken_sum|error WHEELGEN005: [^\n]*: line 7 is not as wheelgen writes it"
   "no_first|error WHEELGEN005: [^\n]*: line 8 is not as wheelgen writes it"
   "broken_line|error WHEELGEN005: [^\n]*: line 8 is not as wheelgen writes it"
-  "two_million_one|error WHEELGEN004: the table of wheelgen 3 holds 2,000,001 gaps")
+  "two_million_one|error WHEELGEN004: the table of wheelgen 3 holds 2,000,001 gaps"
+  "zero_gap|error WHEELGEN005: [^\n]*: line 5 holds a gap of 0"
+  "leading_zero|error WHEELGEN005: [^\n]*: line 5 holds a number with a leading zero"
+  "base_prime_one|error WHEELGEN005: [^\n]*: line 6 holds a base prime of 1"
+  "past_int|error WHEELGEN005: [^\n]*: line 5 holds 3,000,000,000, past the 2,147,483,647 that a C# int holds"
+  "comma_first|error WHEELGEN005: [^\n]*: line 8 is not as wheelgen writes it")
 set(table "${dir}/${table_in_obj}")
 set(gaps_file "${dir}/obj/Debug/net10.0/VelmoraTable.wheelgen.gaps")
 foreach(row IN LISTS rows)
@@ -72,6 +85,10 @@ foreach(row IN LISTS rows)
   file(WRITE "${root}/${name}.txt" "${${name}}")
   file(WRITE "${root}/print-${name}" "#!/bin/sh\ncat '${root}/${name}.txt'\n")
   file(CHMOD "${root}/print-${name}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(before "none")
+  if(EXISTS "${table}")
+    file(SHA256 "${table}" before)
+  endif()
   run_dotnet("${dir}" OUT STATUS msbuild ${dotnet_flags} -v minimal -clp:ForceNoAlign -t:WheelgenGenerate
     "-p:WheelgenPath=${root}/print-${name}")
   if(expected MATCHES "^[0-9]+$")
@@ -88,9 +105,18 @@ foreach(row IN LISTS rows)
       expect_table("${name}" "${table}" "${count_3_text}")
     endif()
   else()
-    expect("${name}" "${dir}" FAILS MATCHES "${expected}" NOT_MATCHES "MSB4018")
+    expect("${name}" "${dir}" FAILS MATCHES "${expected}" NOT_MATCHES "MSB4018;CS0266")
+    # The failed build wrote no table: the last good one is as it was.
+    set(after "none")
     if(EXISTS "${table}")
-      fail("${name}: a table was left: ${table}")
+      file(SHA256 "${table}" after)
+    endif()
+    if(NOT after STREQUAL before)
+      fail("${name}: the failed build changed the table ${table}")
+    endif()
+    file(GLOB left "${dir}/obj/Debug/net10.0/*.tmp")
+    if(left)
+      fail("${name}: temporary files left: ${left}")
     endif()
   endif()
   file(REMOVE "${root}/${name}.txt")
