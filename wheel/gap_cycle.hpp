@@ -182,16 +182,25 @@ template <class T, class Screen, class Tally>
                 if (!screen) {
                     screen.emplace(xs.run(0, screened_elements).data());
                 }
-                std::uint64_t alive = (*screen)(screened_run(xs, n, window));
-                tally.screened(alive);
-                for (; alive != 0; alive &= alive - 1) {
-                    const std::size_t trial = n + static_cast<std::size_t>(std::countr_zero(alive));
-                    tally.checked();
-                    if (accepts_trial(xs, trial)) {
-                        return xs.slice(0, trial);
+                // The produced elements from n to the end of its chunk: the blocks that lie in
+                // them are screened in place, one after another, without asking the sequence
+                // again; the block that crosses the chunk's edge is gathered first.
+                const std::span<const T> here = xs.run(n, xs.produced() - n);
+                std::size_t at = 0; // n's place in `here`
+                do {
+                    const T* later = at + screen_window <= here.size() ? here.data() + at : screened_run(xs, n, window);
+                    std::uint64_t alive = (*screen)(later);
+                    tally.screened(alive);
+                    for (; alive != 0; alive &= alive - 1) {
+                        const std::size_t trial = n + static_cast<std::size_t>(std::countr_zero(alive));
+                        tally.checked();
+                        if (accepts_trial(xs, trial)) {
+                            return xs.slice(0, trial);
+                        }
                     }
-                }
-                n += screened_trials;
+                    n += screened_trials;
+                    at += screened_trials;
+                } while (at + screen_window <= here.size());
                 continue;
             }
         }

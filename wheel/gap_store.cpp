@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "wheel/detail/block_memory.hpp"
+#include "wheel/detail/chunk_hash.hpp"
 
 namespace wheel::detail {
 
@@ -95,6 +96,11 @@ GapStore::GapStore(Hash hash, std::size_t expected_bytes, const StepCheck& befor
 
 std::uint64_t GapStore::content_hash(std::span<const std::uint8_t> bytes)
 {
+    // Whole chunks take the vector hash where this processor has one.
+    static const ChunkHash fastest = vector_chunk_hash();
+    if (fastest != nullptr && bytes.size() % 64 == 0) {
+        return fastest(bytes.data(), bytes.size());
+    }
     // Four independent multiply chains hide the multiplier's latency; the constants are odd
     // 64-bit mixers, and the final folding spreads every lane over the whole word.
     constexpr std::uint64_t k0 = 0x9e3779b97f4a7c15;
