@@ -1,7 +1,8 @@
-// sieve-bench SIEVE TABLE N: counts the primes up to N once and prints "pi(N) = COUNT in SECONDS s",
-// the seconds those of the count alone (the table read and the wheel made before the clock
-// starts). SIEVE is "wheel" (Wheel.CountPrimes) or "example" (the example program's former sieve);
-// TABLE is a C# table as wheelgen writes it, or as Wheelgen.Tools generates it into obj/.
+// sieve-bench SIEVE TABLE N [FROM]: counts the primes up to N (from FROM on, for "wheel" only) once
+// and prints "pi(N) = COUNT in SECONDS s", the seconds those of the count alone (the table read and
+// the wheel made before the clock starts). SIEVE is "wheel" (Wheel.CountPrimes) or "example" (the
+// example program's former sieve); TABLE is a C# table as wheelgen writes it, or as
+// Wheelgen.Tools generates it into obj/.
 using System;
 using System.Collections.Generic;
 using System.Diagnostics;
@@ -11,9 +12,11 @@ using System.Linq;
 using System.Text;
 using Wheelgen;
 
-if (args.Length != 3 || (args[0] != "wheel" && args[0] != "example") || !long.TryParse(args[2], out long limit))
+long from = 0;
+if (args.Length < 3 || args.Length > 4 || (args[0] != "wheel" && args[0] != "example") || !long.TryParse(args[2], out long limit)
+    || (args.Length == 4 && (args[0] != "wheel" || !long.TryParse(args[3], out from))))
 {
-    Console.Error.WriteLine("usage: sieve-bench wheel|example TABLE N");
+    Console.Error.WriteLine("usage: sieve-bench wheel TABLE N [FROM] | sieve-bench example TABLE N");
     return 2;
 }
 byte[] text = File.ReadAllBytes(args[1]);
@@ -23,7 +26,7 @@ var wheel = new Wheel(period, firstNumber);
 Velmora.VelmoraTable.Use(wheel);
 
 var clock = Stopwatch.StartNew();
-long count = args[0] == "wheel" ? wheel.CountPrimes(limit) : WheelSieve.CountPrimes(limit);
+long count = args[0] == "wheel" ? wheel.CountPrimes(from, limit) : WheelSieve.CountPrimes(limit);
 double seconds = clock.Elapsed.TotalSeconds;
 Console.WriteLine(string.Create(CultureInfo.InvariantCulture, $"pi({limit}) = {count} in {seconds:F3} s"));
 return 0;

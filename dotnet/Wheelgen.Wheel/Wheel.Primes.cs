@@ -10,14 +10,14 @@ namespace Wheelgen
         /// <summary>
         /// The largest number <see cref="CountPrimes(long, CancellationToken)"/> and
         /// <see cref="Primes"/> reach, 10^15: the sieving primes up to its square root and their
-        /// places take about 25 MB.
+        /// places take about 30 MB.
         /// </summary>
         public const long MaxPrimeLimit = 1_000_000_000_000_000;
 
         /// <summary>
         /// The number of primes up to <paramref name="limit"/>, the base primes included; 0 for a limit
         /// below 2. A segmented sieve of Eratosthenes whose pattern crosses out the base primes; time
-        /// grows as the limit, memory as its square root (about 0.1 MB at 10^10, 25 MB at 10^15). The
+        /// grows as the limit, memory as its square root (about 0.5 MB at 10^10, 30 MB at 10^15). The
         /// call keeps its state to itself, so calls on one wheel may run at once, on threads of the
         /// caller's.
         /// </summary>

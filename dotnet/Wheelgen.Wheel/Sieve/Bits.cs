@@ -22,10 +22,7 @@ namespace Wheelgen.Sieve
 #if NET8_0_OR_GREATER
             return System.Numerics.BitOperations.PopCount(word);
 #else
-            word -= (word >> 1) & 0x5555555555555555UL;
-            word = (word & 0x3333333333333333UL) + ((word >> 2) & 0x3333333333333333UL);
-            word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0FUL;
-            return (int)((word * 0x0101010101010101UL) >> 56);
+            return PortablePopCount(word);
 #endif
         }
 
@@ -35,8 +32,20 @@ namespace Wheelgen.Sieve
 #if NET8_0_OR_GREATER
             return System.Numerics.BitOperations.TrailingZeroCount(word);
 #else
-            return PopCount((word & (0 - word)) - 1);
+            return PortableLowestSet(word);
 #endif
         }
+
+        // The netstandard2.0 forms, compiled for every target so that the tests, which run the
+        // net8.0 build, check them against the processor's instructions.
+        internal static int PortablePopCount(ulong word)
+        {
+            word -= (word >> 1) & 0x5555555555555555UL;
+            word = (word & 0x3333333333333333UL) + ((word >> 2) & 0x3333333333333333UL);
+            word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0FUL;
+            return (int)((word * 0x0101010101010101UL) >> 56);
+        }
+
+        internal static int PortableLowestSet(ulong word) => PortablePopCount((word & (0 - word)) - 1);
     }
 }

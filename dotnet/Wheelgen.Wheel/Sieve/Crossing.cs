@@ -19,122 +19,63 @@ namespace Wheelgen.Sieve
             where T : struct, IResidue
         {
             int r = default(T).Value;
-            for (int n = 0; n < count; n++)
+            int bit8 = ModThirty.BitOf(r) << 3;
+            fixed (byte* masks = ModThirtyTables.ClearMasks)
+            fixed (int* gaps = ModThirtyTables.Gaps)
+            fixed (int* corrections = ModThirtyTables.StepCorrections)
             {
-                ref CrossingPrime prime = ref primes[n];
-                int q = prime.Q;
-                int pos = prime.Position;
-                int index;
-                switch (prime.Index)
+                for (int n = 0; n < count; n++)
                 {
-                    case 1: goto At1;
-                    case 2: goto At2;
-                    case 3: goto At3;
-                    case 4: goto At4;
-                    case 5: goto At5;
-                    case 6: goto At6;
-                    case 7: goto At7;
-                }
-
-            At0:
-                // Whole turns: the eight multiples p (30 j + Residues[i]) of one j, at fixed offsets
-                // from the first.
-                int last = q * 28 + r * 29 / 30;
-                if (pos + last < size)
-                {
-                    int o1 = q * 6 + r * 7 / 30;
-                    int o2 = q * 10 + r * 11 / 30;
-                    int o3 = q * 12 + r * 13 / 30;
-                    int o4 = q * 16 + r * 17 / 30;
-                    int o5 = q * 18 + r * 19 / 30;
-                    int o6 = q * 22 + r * 23 / 30;
-                    int p = 30 * q + r;
-                    byte* at = s + pos;
-                    byte* stop = s + (size - last);
-                    do
+                    ref CrossingPrime prime = ref primes[n];
+                    int q = prime.Q;
+                    int pos = prime.Position;
+                    int index = prime.Index;
+                    // The rest of the turn the last segment ended in, one multiple at a time.
+                    while (index != 0 && pos < size)
                     {
-                        at[0] &= ModThirty.ClearMask(r, 0);
-                        at[o1] &= ModThirty.ClearMask(r, 1);
-                        at[o2] &= ModThirty.ClearMask(r, 2);
-                        at[o3] &= ModThirty.ClearMask(r, 3);
-                        at[o4] &= ModThirty.ClearMask(r, 4);
-                        at[o5] &= ModThirty.ClearMask(r, 5);
-                        at[o6] &= ModThirty.ClearMask(r, 6);
-                        at[last] &= ModThirty.ClearMask(r, 7);
-                        at += p;
+                        s[pos] &= masks[bit8 + index];
+                        pos += q * gaps[index] + corrections[bit8 + index];
+                        index = (index + 1) & 7;
                     }
-                    while (at < stop);
-                    pos = (int)(at - s);
+                    // Whole turns: the eight multiples p (30 j + Residues[i]) of one j, at fixed
+                    // offsets from the first.
+                    int last = q * 28 + r * 29 / 30;
+                    if (index == 0 && pos + last < size)
+                    {
+                        int o1 = q * 6 + r * 7 / 30;
+                        int o2 = q * 10 + r * 11 / 30;
+                        int o3 = q * 12 + r * 13 / 30;
+                        int o4 = q * 16 + r * 17 / 30;
+                        int o5 = q * 18 + r * 19 / 30;
+                        int o6 = q * 22 + r * 23 / 30;
+                        int p = 30 * q + r;
+                        byte* at = s + pos;
+                        byte* stop = s + (size - last);
+                        do
+                        {
+                            at[0] &= ModThirty.ClearMask(r, 0);
+                            at[o1] &= ModThirty.ClearMask(r, 1);
+                            at[o2] &= ModThirty.ClearMask(r, 2);
+                            at[o3] &= ModThirty.ClearMask(r, 3);
+                            at[o4] &= ModThirty.ClearMask(r, 4);
+                            at[o5] &= ModThirty.ClearMask(r, 5);
+                            at[o6] &= ModThirty.ClearMask(r, 6);
+                            at[last] &= ModThirty.ClearMask(r, 7);
+                            at += p;
+                        }
+                        while (at < stop);
+                        pos = (int)(at - s);
+                    }
+                    // Up to the segment's end, less than a turn, one multiple at a time.
+                    while (pos < size)
+                    {
+                        s[pos] &= masks[bit8 + index];
+                        pos += q * gaps[index] + corrections[bit8 + index];
+                        index = (index + 1) & 7;
+                    }
+                    prime.Position = pos - size;
+                    prime.Index = index;
                 }
-                // One multiple at a time, up to the segment's end.
-                if (pos >= size)
-                {
-                    index = 0;
-                    goto Done;
-                }
-                s[pos] &= ModThirty.ClearMask(r, 0);
-                pos += ModThirty.Step(q, r, 0);
-            At1:
-                if (pos >= size)
-                {
-                    index = 1;
-                    goto Done;
-                }
-                s[pos] &= ModThirty.ClearMask(r, 1);
-                pos += ModThirty.Step(q, r, 1);
-            At2:
-                if (pos >= size)
-                {
-                    index = 2;
-                    goto Done;
-                }
-                s[pos] &= ModThirty.ClearMask(r, 2);
-                pos += ModThirty.Step(q, r, 2);
-            At3:
-                if (pos >= size)
-                {
-                    index = 3;
-                    goto Done;
-                }
-                s[pos] &= ModThirty.ClearMask(r, 3);
-                pos += ModThirty.Step(q, r, 3);
-            At4:
-                if (pos >= size)
-                {
-                    index = 4;
-                    goto Done;
-                }
-                s[pos] &= ModThirty.ClearMask(r, 4);
-                pos += ModThirty.Step(q, r, 4);
-            At5:
-                if (pos >= size)
-                {
-                    index = 5;
-                    goto Done;
-                }
-                s[pos] &= ModThirty.ClearMask(r, 5);
-                pos += ModThirty.Step(q, r, 5);
-            At6:
-                if (pos >= size)
-                {
-                    index = 6;
-                    goto Done;
-                }
-                s[pos] &= ModThirty.ClearMask(r, 6);
-                pos += ModThirty.Step(q, r, 6);
-            At7:
-                if (pos >= size)
-                {
-                    index = 7;
-                    goto Done;
-                }
-                s[pos] &= ModThirty.ClearMask(r, 7);
-                pos += ModThirty.Step(q, r, 7);
-                goto At0;
-
-            Done:
-                prime.Position = pos - size;
-                prime.Index = index;
             }
         }
     }

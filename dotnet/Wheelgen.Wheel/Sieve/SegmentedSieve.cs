@@ -16,11 +16,12 @@ namespace Wheelgen.Sieve
         public const int DefaultSegmentShift = 18;
 
         /// <summary>
-        /// The sieving primes from this many times the segment's size in bytes on wait in buckets: a
-        /// turn of their multiples (the prime in bytes) spans this many segments, so that most
-        /// segments hold a multiple of only a few of them.
+        /// The sieving primes from this many times the segment's size in bytes on wait in buckets:
+        /// a turn of their multiples (the prime in bytes) is longer than a segment, so that a
+        /// segment holds at most a few multiples of each, and most of them none. Visiting each such
+        /// prime in every segment would cost more than its crossings (near 10^15 twice the time).
         /// </summary>
-        public const int DefaultBucketFactor = 30;
+        public const int DefaultBucketFactor = 1;
 
         /// <summary>The smallest segment, 2^15 bytes.</summary>
         public const int MinSegmentShift = 15;
@@ -71,7 +72,7 @@ namespace Wheelgen.Sieve
                 firstBucketed = ~firstBucketed;
             int bucketed = sievingPrimes.Length - firstBucketed;
             for (int k = 0; k < 8; k++)
-                crossing[k] = new CrossingPrime[Math.Max(16, firstBucketed / 4)];
+                crossing[k] = new CrossingPrime[16 + firstBucketed / 8]; // each residue takes about an eighth
             if (bucketed > 0)
                 buckets = new Buckets(bucketed, sievingPrimes[sievingPrimes.Length - 1], segmentShift);
         }

@@ -40,8 +40,8 @@ namespace WheelLibraryTests
         }
 
         // Small segments and a low bound for the buckets send most sieving primes through the
-        // buckets, and a count through many turns of their ring; 0 keeps the default bound, so
-        // that the primes above a segment go through the crossing's one-at-a-time path.
+        // buckets, and a count through many turns of their ring; 0 keeps the default bound (the
+        // segment's size), where the primes just below it cross mostly one multiple at a time.
         [Theory]
         [InlineData(1, 10, 100, 8)]
         [InlineData(4, 10, 0, 8)]
