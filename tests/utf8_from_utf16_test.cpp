@@ -23,7 +23,7 @@ std::string utf8_of(std::u16string_view units)
 } // namespace
 
 // The expected bytes are the encodings of RFC 3629's table (one to four bytes by the code
-// point's range) and, for a lone surrogate, the generalized UTF-8 of the WTF-8 specification.
+// point's range) and, for a lone surrogate, the generalized UTF-8 that WTF-8 defines.
 TEST(Utf8FromUtf16, EachRangeAndEachLoneSurrogate)
 {
     const struct {

@@ -10,13 +10,11 @@ set(WHEEL_NUGET_LIBRARY ${WHEEL_NUGET_FEED}/Wheelgen.Wheel.${PROJECT_VERSION}.nu
 set(library_dir ${CMAKE_CURRENT_LIST_DIR})
 set(library_work ${CMAKE_CURRENT_BINARY_DIR}/pack-wheel)
 file(GLOB_RECURSE library_sources CONFIGURE_DEPENDS ${library_dir}/*.cs)
+wheel_release_notes_commands(library_notes_commands Wheelgen.Wheel ${library_work})
 add_custom_command(OUTPUT ${WHEEL_NUGET_LIBRARY}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${WHEEL_NUGET_FEED}
   COMMAND ${CMAKE_COMMAND} -E rm -f ${WHEEL_NUGET_LIBRARY}
-  COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${PROJECT_SOURCE_DIR}/CHANGELOG.md -DVERSION=${PROJECT_VERSION}
-    -DOUT=${library_work}/changelog-section.txt -P ${PROJECT_SOURCE_DIR}/cmake/ReleaseNotes.cmake
-  COMMAND ${CMAKE_COMMAND} -DIN=${library_work}/changelog-section.txt -DPACKAGE=Wheelgen.Wheel
-    -DOUT=${library_work}/release-notes.txt -P ${PROJECT_SOURCE_DIR}/cmake/PackageReleaseNotes.cmake
+  ${library_notes_commands}
   COMMAND ${CMAKE_COMMAND} -E env NUGET_PACKAGES=${library_work}/nuget-cache
     ${WHEEL_DOTNET} pack ${library_dir}/Wheelgen.Wheel.csproj -nologo -v quiet -nodeReuse:false
     -p:UseSharedCompilation=false -c Release
